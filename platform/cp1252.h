@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Every text file of the programs is CP1252 with CR LF line ends.
+namespace cp1252 {
+
+QByteArray encode(const QString& text);
+QString decode(const QByteArray& bytes);
+
+// Splits file content into lines: CR LF, a lone CR or a lone LF ends a line.
+// A final line without an end is kept; an empty content gives no line.
+QStringList splitLines(const QString& text);
+
+// Joins lines, each followed by CR LF.
+QByteArray encodeLines(const QStringList& lines);
+
+} // namespace cp1252
