@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+#include <QPalette>
+
+// Background of a reading field: black, grey RGB(128,128,128) for a reading
+// that is not in use, or a current field's own colour.
+inline void setFieldColor(QLineEdit* field, const QColor& color) {
+    QPalette palette = field->palette();
+    if (palette.color(QPalette::Base) == color)
+        return;
+    palette.setColor(QPalette::Base, color);
+    field->setPalette(palette);
+}
+
+inline QColor fieldColor(const QLineEdit* field) {
+    return field->palette().color(QPalette::Base);
+}
+
+inline const QColor kFieldBlack(0, 0, 0);
+inline const QColor kFieldGrey(128, 128, 128);
