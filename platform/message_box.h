@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Every modal box of the programs goes through here, so that tests can
+// answer them instead of blocking.
+namespace message_box {
+
+enum class Kind {
+    Plain,   // notice with an OK button
+    Warning, // warning icon, OK button
+    Error,   // the error box of an error that escaped an event handler
+};
+
+struct Box {
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+using Handler = std::function<void(const Box&)>;
+
+// Shows a box; an empty caption is the application title. While a box with
+// the same text is open, the same box is not opened again, so that a timer
+// that fails every second does not pile boxes up.
+void show(Kind kind, const QString& text, const QString& caption = QString());
+
+inline void plain(const QString& text) {
+    show(Kind::Plain, text);
+}
+
+// Replaces how boxes are shown (tests record them); returns the previous
+// handler. An empty handler restores the modal QMessageBox.
+Handler setHandler(Handler handler);
+
+} // namespace message_box
