@@ -17,8 +17,7 @@ constexpr QStringView kTableauVide = u"TABLEAU VIDE";
 // agree on names, defaults and order. Io is KeyReader (S = Settings) or
 // KeyWriter (S = const Settings).
 
-template <class Io, class S>
-void prgKeys(Io& io, S& s) {
+template <class Io, class S> void prgKeys(Io& io, S& s) {
     io.integer(kPrg, u"PERIODE_ENR", s.periode_enr, 0);
     io.integer(kPrg, u"MODE_INTERFACE", s.mode_interface, 1);
     io.integer(kPrg, u"MODE_MONO_TRI", s.mode_mono_tri, 0);
@@ -39,8 +38,7 @@ void prgKeys(Io& io, S& s) {
     io.integer(kPrg, u"CPT_PROD", s.cpt_prod, 2);
 }
 
-template <class Io, class S>
-void bdpvKeys(Io& io, S& s) {
+template <class Io, class S> void bdpvKeys(Io& io, S& s) {
     io.integer(kBdpv, u"BDPV actif", s.bdpv_actif, 0);
     io.text(kBdpv, u"nom utilisateur", s.bdpv_utilisateur, u"");
     io.secret(kBdpv, u"mot de passe", s.bdpv_mot_de_passe);
@@ -49,8 +47,7 @@ void bdpvKeys(Io& io, S& s) {
 }
 
 // Without "TABLEAU VIDE", which belongs to the stored table.
-template <class Io, class S>
-void cosmKeys(Io& io, S& s) {
+template <class Io, class S> void cosmKeys(Io& io, S& s) {
     io.integer(kCosm, u"COSM actif", s.cosm_actif, 0);
     io.integer(kCosm, u"feed", s.cosm_feed, 0);
     io.secret(kCosm, u"key", s.cosm_key);
@@ -58,8 +55,7 @@ void cosmKeys(Io& io, S& s) {
 }
 
 // Without "TABLEAU VIDE", which belongs to the stored table.
-template <class Io, class S>
-void mailKeys(Io& io, S& s) {
+template <class Io, class S> void mailKeys(Io& io, S& s) {
     io.integer(kMail, u"ACTIF", s.mail_actif, 0);
     io.text(kMail, u"EMETTEUR", s.mail_emetteur, u"test");
     io.text(kMail, u"DESTINATAIRE", s.mail_destinataire, u"test");

@@ -6,7 +6,10 @@
 
 void writeFileAtomically(const QString& path, const QByteArray& content) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a failing write() reports it: the buffer that
+    // commit() would flush has its errors ignored, and commit() would then
+    // rename a truncated file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(path, file.errorString());
     if (file.write(content) != content.size()) {
         const QString reason = file.errorString();

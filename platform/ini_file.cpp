@@ -115,8 +115,8 @@ void IniDocument::setString(QStringView section, QStringView key, const QString&
     const qsizetype line = findKey(span, key);
     if (line >= 0) {
         const QString& old = lines_.at(line);
-        lines_[line] = trimBlanks(QStringView(old).first(old.indexOf(u'='))).toString() +
-                       u'=' + singleLine(value);
+        lines_[line] = trimBlanks(QStringView(old).first(old.indexOf(u'='))).toString() + u'=' +
+                       singleLine(value);
         return;
     }
     const QString newLine = key.toString() + u'=' + singleLine(value);

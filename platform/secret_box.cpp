@@ -93,8 +93,9 @@ QByteArray SecretBox::seal(const QByteArray& plain) const {
 std::optional<QByteArray> SecretBox::open(const QByteArray& sealed) const {
     const QByteArray key = loadKey();
     if (key.isEmpty())
-        throw FileError(keyPath_, QStringLiteral("missing: the stored secrets sealed with it cannot "
-                                                 "be read back"));
+        throw FileError(keyPath_,
+                        QStringLiteral("missing: the stored secrets sealed with it cannot "
+                                       "be read back"));
     if (sealed.size() < kNonceSize + qsizetype(crypto_secretbox_MACBYTES))
         return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
@@ -157,8 +158,8 @@ QByteArray SecretBox::loadOrMakeKey() const {
     randombytes_buf(key.data(), size_t(kKeySize));
     const bool written = writeAll(fd.get(), key.constData(), kKeySize) && ::fsync(fd.get()) == 0;
     const QString writeReason = systemReason();
-    const bool linked = written && ::link(temporary.constData(),
-                                          QFile::encodeName(keyPath_).constData()) == 0;
+    const bool linked =
+        written && ::link(temporary.constData(), QFile::encodeName(keyPath_).constData()) == 0;
     const int linkErrno = errno;
     ::unlink(temporary.constData());
     if (!written)

@@ -36,10 +36,10 @@ QString StoredSecrets::read(const IniDocument& file, QStringView section, QStrin
 
 void StoredSecrets::write(IniFile& file, QStringView section, QStringView key,
                           const QString& secret) const {
-    const QString value =
-        secret.isEmpty()
-            ? QString()
-            : kProtectedPrefix.toString() + QString::fromLatin1(box_.seal(secret.toUtf8()).toBase64());
+    const QString value = secret.isEmpty()
+                              ? QString()
+                              : kProtectedPrefix.toString() +
+                                    QString::fromLatin1(box_.seal(secret.toUtf8()).toBase64());
     file.writeString(section, key, value);
 }
 
