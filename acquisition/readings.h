@@ -54,9 +54,7 @@ inline constexpr int puissance_apparente = 4;
 inline constexpr int periode_tarifaire = 5;
 inline constexpr int couleur_demain = 6;
 inline constexpr int preavis_ejp = 7;
-constexpr int entry(int quantity, int meter) {
-    return quantity * 2 + (meter - 1);
-}
+constexpr int entry(int quantity, int meter) { return quantity * 2 + (meter - 1); }
 } // namespace quantite
 
 // Both meters' readings and the decoder's shared state.
@@ -76,9 +74,7 @@ struct Readings {
     const MeterReadings& cpt(int meter) const { return meters[meter == 1 ? 0 : 1]; }
     int32_t& trames_of(int meter) { return meter == 1 ? trames_cpt1 : trames_cpt2; }
     int32_t& max_graphe_of(int meter) { return meter == 1 ? max_graphe_cpt1 : max_graphe_cpt2; }
-    int32_t max_graphe_of(int meter) const {
-        return meter == 1 ? max_graphe_cpt1 : max_graphe_cpt2;
-    }
+    int32_t max_graphe_of(int meter) const { return meter == 1 ? max_graphe_cpt1 : max_graphe_cpt2; }
     int32_t& surveillee(int quantity, int meter) {
         return valeurs_surveillees[quantite::entry(quantity, meter)];
     }

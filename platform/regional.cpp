@@ -34,9 +34,7 @@ Formats& inUse() {
 
 } // namespace
 
-const Formats& current() {
-    return inUse();
-}
+const Formats& current() { return inUse(); }
 
 Formats setCurrent(const Formats& formats) {
     Formats previous = inUse();
@@ -44,18 +42,10 @@ Formats setCurrent(const Formats& formats) {
     return previous;
 }
 
-Formats fromLocaleName(const QString& localeName) {
-    return fromLocale(QLocale(localeName));
-}
+Formats fromLocaleName(const QString& localeName) { return fromLocale(QLocale(localeName)); }
 
-QString shortDate(const QDate& date) {
-    return date.toString(current().shortDate);
-}
-QString longTime(const QTime& time) {
-    return time.toString(current().longTime);
-}
-QChar decimalSeparator() {
-    return current().decimalSeparator;
-}
+QString shortDate(const QDate& date) { return date.toString(current().shortDate); }
+QString longTime(const QTime& time) { return time.toString(current().longTime); }
+QChar decimalSeparator() { return current().decimalSeparator; }
 
 } // namespace regional
