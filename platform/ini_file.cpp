@@ -45,12 +45,23 @@ QStringView rawValue(QStringView line) {
     return trimBlanks(line.sliced(line.indexOf(u'=') + 1));
 }
 
-// A line break in a value would end the line and start another key.
-QString singleLine(const QString& value) {
-    QString line = value;
-    line.replace(u'\r', u' ');
-    line.replace(u'\n', u' ');
-    return line;
+bool isQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
+
+// The text to write for a value so that it reads back as itself. A line break
+// would end the line and start another key: it becomes a blank. A value that
+// reading would change (outer blanks, an enclosing pair of quotes) is written
+// enclosed in double quotes, which reading drops.
+QString storedForm(const QString& value) {
+    QString text = value;
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    const bool changedByReading =
+        !text.isEmpty() &&
+        (isBlank(text.front()) || isBlank(text.back()) ||
+         (text.size() >= 2 && isQuote(text.front()) && text.back() == text.front()));
+    return changedByReading ? u'"' + text + u'"' : text;
 }
 
 } // namespace
@@ -99,8 +110,7 @@ QString IniDocument::readString(QStringView section, QStringView key,
     if (line < 0)
         return fallback;
     QStringView value = rawValue(lines_.at(line));
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
     return value.first(std::min(value.size(), kMaxValueLength)).toString();
 }
@@ -116,10 +126,10 @@ void IniDocument::setString(QStringView section, QStringView key, const QString&
     if (line >= 0) {
         const QString& old = lines_.at(line);
         lines_[line] = trimBlanks(QStringView(old).first(old.indexOf(u'='))).toString() + u'=' +
-                       singleLine(value);
+                       storedForm(value);
         return;
     }
-    const QString newLine = key.toString() + u'=' + singleLine(value);
+    const QString newLine = key.toString() + u'=' + storedForm(value);
     if (span.header < 0) {
         lines_.append(u'[' + section.toString() + u']');
         lines_.append(newLine);

@@ -16,6 +16,9 @@
 //   characters of it are read.
 // - Writing replaces an existing key's value in place, or adds the key after
 //   the last line of its section; a missing section is added at the end.
+//   A value is written so that it reads back unchanged: enclosed in double
+//   quotes when it has outer blanks or an enclosing pair of quotes; a line
+//   break in it becomes a blank.
 // - Integers are written in decimal; an integer read from a value that is not
 //   a decimal integer gives the caller's default.
 

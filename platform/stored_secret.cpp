@@ -23,14 +23,20 @@ QString StoredSecrets::read(const IniDocument& file, QStringView section, QStrin
     if (!isProtected(value))
         return crypt_decrypt_xor(value, olderFormKey());
 
+    const QString what = QStringLiteral("the secret \"%1\" of [%2]").arg(key, section);
     const auto decoded = QByteArray::fromBase64Encoding(
         value.sliced(kProtectedPrefix.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const std::optional<QByteArray> plain =
-        decoded ? box_.open(decoded.decoded) : std::optional<QByteArray>();
+    std::optional<QByteArray> plain;
+    try {
+        if (decoded)
+            plain = box_.open(decoded.decoded);
+    } catch (const FileError& error) {
+        throw FileError(file.path(),
+                        what + QStringLiteral(" cannot be restored: ") + error.message());
+    }
     if (!plain)
         throw FileError(file.path(),
-                        QStringLiteral("the secret \"%1\" of [%2] does not open with the key %3")
-                            .arg(key, section, box_.keyPath()));
+                        what + QStringLiteral(" does not open with the key ") + box_.keyPath());
     return QString::fromUtf8(*plain);
 }
 

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +137,17 @@ TEST_F(IniFileTest, WritesReplaceInPlaceAppendToTheSectionOrAddTheSectionAtTheEn
                                             "[CONFIG_COSM]\r\n"
                                             "feed=12\r\n"));
     EXPECT_EQ(ini.read().readInteger(u"CONFIG_PRG", u"PERIODE_ENR", 0), -1234567);
+}
+
+TEST_F(IniFileTest, ValuesThatReadingWouldChangeAreWrittenQuotedSoTheyReadBackAsWritten) {
+    IniFile ini(path());
+    const QString values[] = {" 815", " ", "x\t", "\"x\"", "'y'", "\"", "a\"", "", "plain"};
+    for (const QString& value : values) {
+        ini.writeString(u"S", u"K", value);
+        EXPECT_EQ(ini.read().readString(u"S", u"K", "missing"), value);
+    }
+    ini.writeString(u"S", u"K", " 815");
+    EXPECT_EQ(fileBytes(path()), QByteArray("[S]\r\nK=\" 815\"\r\n"));
 }
 
 TEST_F(IniFileTest, ALineBreakInAValueCannotStartAnotherKey) {

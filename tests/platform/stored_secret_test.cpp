@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,8 +82,9 @@ TEST_F(StoredSecretsTest, AKeyFileOthersMayReadIsRefusedWithoutShowingTheSecret)
                 secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
             FAIL() << "the key file was used";
         } catch (const FileError& error) {
-            EXPECT_EQ(error.path(), keyPath());
-            EXPECT_TRUE(error.reason().contains("0644")) << error.what();
+            EXPECT_TRUE(
+                error.message().contains(keyPath() + ": is open to other users (mode 0644)"))
+                << error.what();
             EXPECT_FALSE(error.message().contains(kSecret));
         }
     }

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +50,7 @@ TEST_F(StoredTableTest, ReadsBackExactlyAsSavedAfterACellIsEmptiedAndARowRemoved
     stored_table::write(file_, grid, u"CONFIG_MAIL");
 
     grid.setCell(1, 0, "");
+    grid.setCell(2, 2, " "); // the blank of an after-delay alert's state column
     grid.removeRow(1);
     stored_table::write(file_, grid, u"CONFIG_MAIL");
 

@@ -1,5 +1,7 @@
 #include "platform/text_grid.h"
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 TEST(TextGrid, CountsNeverFallBelowOne) {
