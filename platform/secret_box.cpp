@@ -40,23 +40,12 @@ private:
     int fd_;
 };
 
-bool readAll(int fd, char* buffer, qsizetype size) {
+// Repeats a read() or write() of the bytes from `done` on until all `size`
+// bytes have moved; false on an error or an early end of file.
+template <class Transfer> bool transferAll(qsizetype size, Transfer transfer) {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const char* buffer, qsizetype size) {
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, buffer + done, size_t(size - done));
+        const ssize_t n = transfer(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -129,7 +118,9 @@ QByteArray SecretBox::loadKey() const {
                                       .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0')));
     QByteArray key(kKeySize, Qt::Uninitialized);
     if (!S_ISREG(status.st_mode) || status.st_size != kKeySize ||
-        !readAll(fd.get(), key.data(), kKeySize))
+        !transferAll(kKeySize, [&](qsizetype done) {
+            return ::read(fd.get(), key.data() + done, size_t(kKeySize - done));
+        }))
         throw FileError(keyPath_, QStringLiteral("does not hold a key of %1 bytes").arg(kKeySize));
     return key;
 }
@@ -156,7 +147,12 @@ QByteArray SecretBox::loadOrMakeKey() const {
         throw FileError(keyPath_, systemReason());
     key.resize(kKeySize);
     randombytes_buf(key.data(), size_t(kKeySize));
-    const bool written = writeAll(fd.get(), key.constData(), kKeySize) && ::fsync(fd.get()) == 0;
+    const bool written =
+        transferAll(kKeySize,
+                    [&](qsizetype done) {
+                        return ::write(fd.get(), key.constData() + done, size_t(kKeySize - done));
+                    }) &&
+        ::fsync(fd.get()) == 0;
     const QString writeReason = systemReason();
     const bool linked =
         written && ::link(temporary.constData(), QFile::encodeName(keyPath_).constData()) == 0;

@@ -24,7 +24,9 @@ QString crypt_decrypt_xor(const QString& text, const QString& key);
 class StoredSecrets {
 public:
     static constexpr QStringView kProtectedPrefix = u"SBX1:";
-    static constexpr QStringView kDefaultOlderFormKey = u"\u20AC"; // "€", 0x80 in CP1252
+    // "€", 0x80 in CP1252: it scrambles printable ASCII into printable
+    // characters, none of them a blank, a quote or a line end.
+    static constexpr QStringView kDefaultOlderFormKey = u"\u20AC";
 
     explicit StoredSecrets(const QString& configFolder = userConfigFolder());
 
