@@ -25,7 +25,8 @@ class StoredSecrets {
 public:
     static constexpr QStringView kProtectedPrefix = u"SBX1:";
     // "€", 0x80 in CP1252: it scrambles printable ASCII into printable
-    // characters, none of them a blank, a quote or a line end.
+    // characters that the INI dialect keeps as they are (no blank, tab,
+    // quote or line end).
     static constexpr QStringView kDefaultOlderFormKey = u"\u20AC";
 
     explicit StoredSecrets(const QString& configFolder = userConfigFolder());
