@@ -2,6 +2,7 @@
 
 #include "acquisition/text_helpers.h"
 #include "platform/regional.h"
+#include "recording/option_labels.h"
 
 #include <QStringList>
 
@@ -33,25 +34,6 @@ QString partie_donnees(const MeterReadings& cpt, int meter, const Settings& sett
            courants(cpt, settings.mode_mono_tri_of(meter)) + periode(cpt, settings);
 }
 
-QString etiquettes_index_cpt1(int32_t option_tarifaire) {
-    switch (option_tarifaire) {
-    case option_code::hc:
-        return QStringLiteral("HP,HC,");
-    case option_code::base:
-        return QStringLiteral("BASE,");
-    case option_code::ejp:
-        return QStringLiteral("EJPHN,EJPHPM,");
-    case option_code::tempo:
-        return QStringLiteral("BBRHCJB,BBRHPJB,BBRHCJW,BBRHPJW,BBRHCJR,BBRHPJR,");
-    case option_code::producteur:
-        return QStringLiteral("PROD,");
-    case option_code::jaune:
-        return QStringLiteral("HPH(PM),HCH(HH),HPE,HCE");
-    default:
-        return QString();
-    }
-}
-
 QString etiquettes_courants_cpt1(int32_t mode_mono_tri) {
     switch (mode_mono_tri) {
     case 1:
@@ -60,25 +42,6 @@ QString etiquettes_courants_cpt1(int32_t mode_mono_tri) {
         return QStringLiteral(",Pap VA");
     default:
         return QStringLiteral("I,Pap VA");
-    }
-}
-
-QString etiquettes_index_cpt2(int32_t option_tarifaire) {
-    switch (option_tarifaire) {
-    case option_code::hc:
-        return QStringLiteral("HP2,HC2");
-    case option_code::base:
-        return QStringLiteral("BASE2");
-    case option_code::ejp:
-        return QStringLiteral("EJPHN2,EJPHPM2");
-    case option_code::tempo:
-        return QStringLiteral("BBRHCJB2,BBRHPJB2,BBRHCJW2,BBRHPJW2,BBRHCJR2,BBRHPJR2");
-    case option_code::producteur:
-        return QStringLiteral("PROD");
-    case option_code::jaune:
-        return QStringLiteral("HPH2(PM),HCH2(HH),HPE2,HCE2");
-    default:
-        return QString();
     }
 }
 
@@ -95,23 +58,6 @@ QString etiquettes_courants_cpt2(int32_t mode_mono_tri) {
 
 QString etiquette_ptec(const Settings& settings) {
     return settings.ptec_a_enregistrer == 1 ? QStringLiteral(",PTEC") : QString();
-}
-
-QString nom_option_cpt2(int32_t option_tarifaire) {
-    switch (option_tarifaire) {
-    case option_code::hc:
-        return QStringLiteral("Heures Creuses");
-    case option_code::base:
-        return QStringLiteral("Base");
-    case option_code::ejp:
-        return QStringLiteral("EJP");
-    case option_code::tempo:
-        return QStringLiteral("TEMPO");
-    case option_code::producteur:
-        return QStringLiteral("Production");
-    default:
-        return QString();
-    }
 }
 
 QString identite_cpt1(const MeterReadings& cpt, const QString& optarif) {
@@ -141,7 +87,8 @@ QString identite_cpt2(const MeterReadings& cpt, const QString& optarif) {
     case option_code::tempo:
     case option_code::producteur:
         return QStringLiteral(" -  ADCO cpt2: ") + cpt.adco +
-               QStringLiteral(" - Type d'abonnement: ") + nom_option_cpt2(cpt.option_tarifaire);
+               QStringLiteral(" - Type d'abonnement: ") +
+               etiquettes_option(cpt.option_tarifaire).abonnement_cpt2.toString();
     case option_code::jaune:
         return QStringLiteral(" - cpt2 Type d'abonnement: ") + optarif;
     default:
@@ -198,11 +145,12 @@ QString ligne_identite(const Readings& readings, const Settings& settings,
 
 QString ligne_colonnes(const Readings& readings, const Settings& settings) {
     QString ligne = QStringLiteral("date,hh:mm:ss,") +
-                    etiquettes_index_cpt1(readings.cpt(1).option_tarifaire) +
+                    etiquettes_option(readings.cpt(1).option_tarifaire).colonnes_cpt1.toString() +
                     etiquettes_courants_cpt1(settings.mode_mono_tri) + etiquette_ptec(settings);
     if (deux_compteurs(settings))
-        ligne += u',' + etiquettes_index_cpt2(readings.cpt(2).option_tarifaire) + u',' +
-                 etiquettes_courants_cpt2(settings.mode_mono_tri_cpt2) + etiquette_ptec(settings);
+        ligne +=
+            u',' + etiquettes_option(readings.cpt(2).option_tarifaire).colonnes_cpt2.toString() +
+            u',' + etiquettes_courants_cpt2(settings.mode_mono_tri_cpt2) + etiquette_ptec(settings);
     return ligne;
 }
 

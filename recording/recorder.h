@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-// What the record tick needs of the main window and the reading control.
+// What the record tick needs of the main window and the reading control;
+// every hook must be set.
 struct RecorderHooks {
     // Resets the interface and restarts reading (which empties
     // derniere_ligne_donnees and re-arms the record timer).

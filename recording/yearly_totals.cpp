@@ -2,48 +2,13 @@
 
 #include "platform/cp1252.h"
 #include "recording/durable_file.h"
+#include "recording/option_labels.h"
 #include "recording/record_lines.h"
 
 namespace {
 
 bool deux_compteurs(const Settings& settings) {
     return settings.mode_interface == 1;
-}
-
-QString etiquette_cpt2(int32_t option_tarifaire) {
-    switch (option_tarifaire) {
-    case option_code::hc:
-        return QStringLiteral(",HC.");
-    case option_code::base:
-        return QStringLiteral(",BAS");
-    case option_code::ejp:
-        return QStringLiteral(",EJP");
-    case option_code::tempo:
-        return QStringLiteral(",BBR");
-    case option_code::producteur:
-        return QStringLiteral(",PROD");
-    case option_code::jaune:
-        return QStringLiteral(",HPH(PM),HCH(HH),HPE,HCE");
-    default:
-        return QString();
-    }
-}
-
-std::optional<QString> debut_descripteur(int32_t option_tarifaire) {
-    switch (option_tarifaire) {
-    case option_code::hc:
-        return QStringLiteral("HC.,");
-    case option_code::base:
-        return QStringLiteral("BAS,");
-    case option_code::ejp:
-        return QStringLiteral("EJP,");
-    case option_code::tempo:
-        return QStringLiteral("BBR,");
-    case option_code::producteur:
-        return QStringLiteral("PROD,");
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -56,15 +21,17 @@ std::optional<QString> ligne_descripteur(const Readings& readings, const Setting
     const QString etat_cpt2 =
         deux_compteurs(settings) ? QStringLiteral("CPT2 actif") : QStringLiteral("pas de CPT2");
     const QString etiquette =
-        deux_compteurs(settings) ? etiquette_cpt2(readings.cpt(2).option_tarifaire) : QString();
+        deux_compteurs(settings)
+            ? etiquettes_option(readings.cpt(2).option_tarifaire).descripteur_cpt2.toString()
+            : QString();
     const MeterReadings& cpt1 = readings.cpt(1);
     if (cpt1.option_tarifaire == option_code::jaune)
         return QStringLiteral("JAUNE,") + etat_cpt2 + etiquette;
-    const std::optional<QString> debut = debut_descripteur(cpt1.option_tarifaire);
-    if (!debut)
+    const QStringView debut = etiquettes_option(cpt1.option_tarifaire).descripteur_cpt1;
+    if (debut.isNull())
         return std::nullopt;
     const QString phases = settings.mode_mono_tri == 1 ? QStringLiteral("3") : QStringLiteral("1");
-    return *debut + phases + u',' + cpt1.isousc + u',' + etat_cpt2 + etiquette;
+    return debut.toString() + phases + u',' + cpt1.isousc + u',' + etat_cpt2 + etiquette;
 }
 
 std::optional<QString> ligne_totaux(const Readings& readings, const Settings& settings,
