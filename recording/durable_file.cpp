@@ -8,12 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileError::FileError(const QString& path, const QString& reason)
-    : std::runtime_error(QStringLiteral("Erreur d'écriture du fichier \"%1\" : %2")
-                             .arg(path, reason)
-                             .toStdString()),
-      path_(path) {}
-
 namespace durable {
 namespace {
 

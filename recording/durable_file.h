@@ -3,18 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <stdexcept>
-
-// A file that could not be written. The message names the file and the
-// system's reason.
-class FileError : public std::runtime_error {
-public:
-    FileError(const QString& path, const QString& reason);
-    const QString& path() const { return path_; }
-
-private:
-    QString path_;
-};
+#include "platform/file_error.h"
 
 // Record files: every write reaches the disk whole before the call returns,
 // or leaves the file as it was and raises FileError. Folders are never
