@@ -74,6 +74,8 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, image_.width());
     y2 = std::min(y2, image_.height());
+    if (x1 >= x2)
+        return;
     for (int y = y1; y < y2; ++y) {
         auto* row = reinterpret_cast<QRgb*>(bits_ + y * stride_);
         std::fill(row + x1, row + x2, colour);
