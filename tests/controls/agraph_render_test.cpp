@@ -110,28 +110,26 @@ TEST_F(ProgramChart, SignsStayOffWithShowOverFalse) {
     EXPECT_FALSE(overSign());
 }
 
-TEST_F(ProgramChart, OnePixelColumnPerSampleFromTheLeftEdge) {
-    add("10;");
-    add("40;");
-    add("10;");
+TEST_F(ProgramChart, SamplesTakeOneColumnEachOrSpreadOverTheWidth) {
+    struct Case {
+        TValuePosition position;
+        int second; // column of the second sample
+        int end;    // column of the third, the polyline's end
+    };
     const int row10 = T + 175;
     const int row40 = T + 43;
-    EXPECT_EQ(pixelAt(chart.image(), L, row10), clRed);
-    EXPECT_EQ(pixelAt(chart.image(), L + 1, row40), clRed);
-    EXPECT_EQ(pixelAt(chart.image(), L + 2, row10), clBlack) << "the last point is an end";
-}
-
-TEST_F(ProgramChart, FullWidthSpreadsTheRangeOverTheArea) {
-    chart.setValuePosition(vpFullWidth);
-    add("10;");
-    add("40;");
-    add("10;");
-    const int row10 = T + 175;
-    const int row40 = T + 43;
-    EXPECT_EQ(pixelAt(chart.image(), L, row10), clRed);
-    EXPECT_EQ(pixelAt(chart.image(), L + 168, row40), clRed);
-    EXPECT_FALSE(rowsOf(chart.image(), L + 335, clRed).empty());
-    EXPECT_TRUE(rowsOf(chart.image(), L + 336, clRed).empty()) << "the last point is an end";
+    for (const Case& c : {Case{vpPixels, L + 1, L + 2}, Case{vpFullWidth, L + 168, L + 336}}) {
+        chart.Clear();
+        chart.setValuePosition(c.position);
+        add("10;");
+        add("40;");
+        add("10;");
+        const QImage& image = chart.image();
+        EXPECT_EQ(pixelAt(image, L, row10), clRed) << c.position;
+        EXPECT_EQ(pixelAt(image, c.second, row40), clRed) << c.position;
+        EXPECT_FALSE(rowsOf(image, c.end - 1, clRed).empty()) << c.position;
+        EXPECT_EQ(pixelAt(image, c.end, row10), clBlack) << "the last point is an end";
+    }
 }
 
 TEST_F(ProgramChart, WithoutRangeOnlyTheOldestColumnsAreDrawn) {
