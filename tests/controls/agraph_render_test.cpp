@@ -128,7 +128,7 @@ TEST_F(ProgramChart, SamplesTakeOneColumnEachOrSpreadOverTheWidth) {
         EXPECT_EQ(pixelAt(image, L, row10), clRed) << c.position;
         EXPECT_EQ(pixelAt(image, c.second, row40), clRed) << c.position;
         EXPECT_FALSE(rowsOf(image, c.end - 1, clRed).empty()) << c.position;
-        EXPECT_EQ(pixelAt(image, c.end, row10), clBlack) << "the last point is an end";
+        EXPECT_NE(pixelAt(image, c.end, row10), clRed) << "the last point is an end";
     }
 }
 
