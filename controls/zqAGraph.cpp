@@ -1,7 +1,7 @@
 #include "controls/zqAGraph.h"
 
 #include "controls/sample_text.h"
-#include "controls/show_message.h"
+#include "platform/message_box.h"
 #include "platform/cp1252.h"
 
 #include <QClipboard>
@@ -236,13 +236,13 @@ void TzqAGraph::ClearMarker() {
 void TzqAGraph::LoadDataFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        controls::ShowMessage(QStringLiteral("Can't load data from file !"));
+        message_box::plain(QStringLiteral("Can't load data from file !"));
         Paint();
         return;
     }
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        controls::ShowMessage(QStringLiteral("Can't load data from file !"));
+        message_box::plain(QStringLiteral("Can't load data from file !"));
         Paint();
         return;
     }
@@ -252,7 +252,7 @@ void TzqAGraph::LoadDataFromFile(const QString& fileName) {
 
 void TzqAGraph::SaveDataToFile(const QString& fileName) {
     if (samples_.isEmpty()) {
-        controls::ShowMessage(QStringLiteral("No data to save !"));
+        message_box::plain(QStringLiteral("No data to save !"));
         return;
     }
     QSaveFile file(fileName);
@@ -260,7 +260,7 @@ void TzqAGraph::SaveDataToFile(const QString& fileName) {
     const bool saved =
         file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
     if (!saved)
-        controls::ShowMessage(QStringLiteral("Can't save data to file !"));
+        message_box::plain(QStringLiteral("Can't save data to file !"));
     Paint();
 }
 
@@ -272,7 +272,7 @@ void TzqAGraph::SaveGraphToFile(bool color, const QString& fileName) {
                 file.commit();
     }
     if (!saved)
-        controls::ShowMessage(QStringLiteral("Can't save graph to file !"));
+        message_box::plain(QStringLiteral("Can't save graph to file !"));
     Paint();
 }
 
@@ -285,7 +285,7 @@ void TzqAGraph::CopyGraphToClipboard(bool color) {
             clipboard->setImage(image());
     }
     if (!copied)
-        controls::ShowMessage(QStringLiteral("Can't copy graph to clipboard !"));
+        message_box::plain(QStringLiteral("Can't copy graph to clipboard !"));
     Paint();
 }
 

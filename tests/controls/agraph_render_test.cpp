@@ -1,4 +1,3 @@
-#include "controls/show_message.h"
 #include "controls/zqAGraph.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"

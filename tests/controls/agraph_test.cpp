@@ -1,5 +1,5 @@
-#include "controls/show_message.h"
 #include "controls/zqAGraph.h"
+#include "platform/message_box.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"
 
@@ -17,10 +17,9 @@ namespace {
 // Records the texts of the message boxes instead of showing them.
 struct MessageRecorder {
     QStringList texts;
-    MessageRecorder() {
-        controls::setMessageHook([this](const QString& text) { texts << text; });
-    }
-    ~MessageRecorder() { controls::setMessageHook({}); }
+    message_box::Handler previous = message_box::setHandler(
+        [this](const message_box::Box& box) { texts << box.text; });
+    ~MessageRecorder() { message_box::setHandler(previous); }
 };
 
 TEST(AGraph, DefaultsAndGeometry) {
