@@ -118,11 +118,16 @@ D2xxSimClient::Reply D2xxSimClient::call(const std::string& line) {
     return {status == FT_OK ? FT_OTHER_ERROR : status, {}};
 }
 
-FT_STATUS D2xxSimClient::deviceCount(uint32_t& count) {
-    const Reply reply = call("LIST");
-    if (reply.status == FT_OK && !parse_number(reply.value, count))
+template <class Number>
+FT_STATUS D2xxSimClient::callForNumber(const std::string& line, Number& number) {
+    const Reply reply = call(line);
+    if (reply.status == FT_OK && !parse_number(reply.value, number))
         return FT_OTHER_ERROR;
     return reply.status;
+}
+
+FT_STATUS D2xxSimClient::deviceCount(uint32_t& count) {
+    return callForNumber("LIST", count);
 }
 
 FT_STATUS D2xxSimClient::deviceText(uint32_t index, DeviceText which, std::string& text) {
@@ -147,10 +152,7 @@ FT_STATUS D2xxSimClient::close(FT_HANDLE handle) {
 }
 
 FT_STATUS D2xxSimClient::queueStatus(FT_HANDLE handle, uint32_t& rxBytes) {
-    const Reply reply = call("QUEUE " + handle_text(handle));
-    if (reply.status == FT_OK && !parse_number(reply.value, rxBytes))
-        return FT_OTHER_ERROR;
-    return reply.status;
+    return callForNumber("QUEUE " + handle_text(handle), rxBytes);
 }
 
 FT_STATUS D2xxSimClient::setLatencyTimer(FT_HANDLE handle, uint8_t milliseconds) {
@@ -164,17 +166,11 @@ FT_STATUS D2xxSimClient::setBitMode(FT_HANDLE handle, uint8_t mask, uint8_t mode
 }
 
 FT_STATUS D2xxSimClient::getBitMode(FT_HANDLE handle, uint8_t& pins) {
-    const Reply reply = call("GETBITMODE " + handle_text(handle));
-    if (reply.status == FT_OK && !parse_number(reply.value, pins))
-        return FT_OTHER_ERROR;
-    return reply.status;
+    return callForNumber("GETBITMODE " + handle_text(handle), pins);
 }
 
 FT_STATUS D2xxSimClient::comPortNumber(FT_HANDLE handle, int32_t& number) {
-    const Reply reply = call("COMPORT " + handle_text(handle));
-    if (reply.status == FT_OK && !parse_number(reply.value, number))
-        return FT_OTHER_ERROR;
-    return reply.status;
+    return callForNumber("COMPORT " + handle_text(handle), number);
 }
 
 FT_STATUS D2xxSimClient::resetPort(FT_HANDLE handle) {

@@ -46,6 +46,8 @@ private:
         std::string value;
     };
     Reply call(const std::string& line);
+    // A call whose reply value is a number.
+    template <class Number> FT_STATUS callForNumber(const std::string& line, Number& number);
     bool connectSocket();
     void disconnect();
     bool readLine(std::string& line);

@@ -5,7 +5,11 @@
 #include "platform/d2xx_backend.h"
 #include "platform/d2xx_record_text.h"
 
+#include "record_buffers.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -37,14 +41,7 @@ TEST_F(FtdiBackendTest, UnknownHandlesAreRefused) {
     uint8_t pins = 0;
     int32_t com = 0;
     uint32_t queued = 0;
-    char buffers[4][64];
-    FT_PROGRAM_DATA data{};
-    data.Signature2 = 0xFFFFFFFF;
-    data.Version = 2;
-    data.Manufacturer = buffers[0];
-    data.ManufacturerId = buffers[1];
-    data.Description = buffers[2];
-    data.SerialNumber = buffers[3];
+    RecordBuffers record;
     for (FT_HANDLE handle : {FT_HANDLE(nullptr), unknown}) {
         EXPECT_EQ(FT_GetQueueStatus(handle, &queued), FT_INVALID_HANDLE);
         EXPECT_EQ(FT_SetLatencyTimer(handle, 16), FT_INVALID_HANDLE);
@@ -52,8 +49,8 @@ TEST_F(FtdiBackendTest, UnknownHandlesAreRefused) {
         EXPECT_EQ(FT_GetBitMode(handle, &pins), FT_INVALID_HANDLE);
         EXPECT_EQ(FT_GetComPortNumber(handle, &com), FT_INVALID_HANDLE);
         EXPECT_EQ(FT_ResetPort(handle), FT_INVALID_HANDLE);
-        EXPECT_EQ(FT_EE_Read(handle, &data), FT_INVALID_HANDLE);
-        EXPECT_EQ(FT_EE_Program(handle, &data), FT_INVALID_HANDLE);
+        EXPECT_EQ(FT_EE_Read(handle, &record.data), FT_INVALID_HANDLE);
+        EXPECT_EQ(FT_EE_Program(handle, &record.data), FT_INVALID_HANDLE);
         EXPECT_EQ(FT_Close(handle), FT_INVALID_HANDLE);
     }
 }
@@ -63,6 +60,22 @@ TEST_F(FtdiBackendTest, ComPortsAreKernelSerialDevices) {
     EXPECT_EQ(d2xx_port_path(QStringLiteral("COM12")), QStringLiteral("/dev/ttyUSB12"));
     for (const char* other : {"/dev/ttyS0", "COMX", "COM-1", "com3"})
         EXPECT_EQ(d2xx_port_path(QString::fromLatin1(other)), QString::fromLatin1(other));
+}
+
+// Away from the window thread a failure goes to standard error in place of
+// a box; once switched off, nothing is reported.
+TEST(D2xxErrorReports, FailuresAreReportedUntilSwitchedOff) {
+    d2xx_use_backend(&d2xx_ftdi_backend());
+    const auto failingClose = [] { std::thread([] { FT_Close(nullptr); }).join(); };
+    d2xx_set_error_boxes(true);
+    testing::internal::CaptureStderr();
+    failingClose();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("FT_Close"), std::string::npos);
+    d2xx_set_error_boxes(false);
+    testing::internal::CaptureStderr();
+    failingClose();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    d2xx_use_backend(nullptr);
 }
 
 TEST(D2xxBackendChoice, EnvironmentSelectsTheSimulatorClient) {

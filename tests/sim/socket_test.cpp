@@ -4,6 +4,7 @@
 #include "platform/d2xx_sim_client.h"
 #include "sim/sim_server.h"
 
+#include "record_buffers.h"
 #include "sim_fixture.h"
 
 #include <QElapsedTimer>
@@ -75,20 +76,13 @@ TEST_F(SocketTest, DriverCallsCrossTheSocket) {
     EXPECT_EQ(FT_GetComPortNumber(handle, &com), FT_OK);
     EXPECT_EQ(com, 2);
 
-    char manufacturer[64], id[16], description[64], serial[16];
-    FT_PROGRAM_DATA data{};
-    data.Signature2 = 0xFFFFFFFF;
-    data.Version = 2;
-    data.Manufacturer = manufacturer;
-    data.ManufacturerId = id;
-    data.Description = description;
-    data.SerialNumber = serial;
-    ASSERT_EQ(FT_EE_Read(handle, &data), FT_OK);
-    EXPECT_STREQ(description, "Interface USB -> Compteur ");
-    EXPECT_STREQ(id, "1");
-    data.Cbus0 = FT_232R_CBUS_SLEEP;
-    std::strcpy(description, "Nouveau nom");
-    ASSERT_EQ(FT_EE_Program(handle, &data), FT_OK);
+    RecordBuffers record;
+    ASSERT_EQ(FT_EE_Read(handle, &record.data), FT_OK);
+    EXPECT_STREQ(record.description, "Interface USB -> Compteur ");
+    EXPECT_STREQ(record.manufacturerId, "1");
+    record.data.Cbus0 = FT_232R_CBUS_SLEEP;
+    std::strcpy(record.description, "Nouveau nom");
+    ASSERT_EQ(FT_EE_Program(handle, &record.data), FT_OK);
     EXPECT_EQ(sim.state(1)->stored.description, "Nouveau nom");
     EXPECT_EQ(sim.state(1)->stored.data.Cbus0, FT_232R_CBUS_SLEEP);
     EXPECT_EQ(sim.state(1)->stored.data.InvertRXD, 1);
