@@ -1,0 +1,153 @@
+// A program's road to the meters: CBUS pins set through the D2XX layer,
+// then the simulated COM port read with Qt SerialPort.
+
+#include "platform/d2xx.h"
+
+#include "sim_fixture.h"
+#include "tic_check.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+
+namespace {
+
+constexpr int time_out_ms = 30000;
+
+class SerialTest : public SimulatorTest {
+protected:
+    SerialTest() : SimulatorTest(20) {}
+
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        add(interface_spec(wired_description, "historic-base", "standard-hc"));
+    }
+
+    void selectLines(uint8_t mask) {
+        FT_HANDLE handle = nullptr;
+        ASSERT_EQ(FT_OpenEx(const_cast<char*>(wired_description), FT_OPEN_BY_DESCRIPTION, &handle),
+                  FT_OK);
+        ASSERT_EQ(FT_SetBitMode(handle, mask, FT_BITMODE_CBUS_BITBANG), FT_OK);
+        ASSERT_EQ(FT_Close(handle), FT_OK);
+    }
+
+    // Opens COM1 as the programs do: 7 data bits, even parity, 1 stop bit.
+    bool openPort(QSerialPort& port, qint32 baud) {
+        port.setPortName(d2xx_port_path(QStringLiteral("COM1")));
+        port.setBaudRate(baud);
+        port.setDataBits(QSerialPort::Data7);
+        port.setParity(QSerialPort::EvenParity);
+        port.setStopBits(QSerialPort::OneStop);
+        port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!port.open(QIODevice::ReadOnly))
+            return false;
+        port.clear(); // what waited while the port was closed
+        return true;
+    }
+
+    // Reads until `count` whole frames after the first one have arrived.
+    static std::vector<std::string> receiveFrames(QSerialPort& port, size_t count) {
+        std::string received;
+        QElapsedTimer timer;
+        timer.start();
+        while (test_tic::frames_of(received).size() < count + 1 && timer.elapsed() < time_out_ms) {
+            port.waitForReadyRead(100);
+            received += port.readAll().toStdString();
+        }
+        std::vector<std::string> frames = test_tic::frames_of(received);
+        if (!frames.empty())
+            frames.erase(frames.begin()); // may have started before the port was open
+        return frames;
+    }
+
+    static size_t bytesWithin(QSerialPort& port, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        size_t count = 0;
+        while (timer.elapsed() < ms) {
+            port.waitForReadyRead(20);
+            count += size_t(port.readAll().size());
+        }
+        return count;
+    }
+};
+
+void expect_whole_frames(const std::vector<std::string>& frames, size_t count,
+                         const std::string& label) {
+    ASSERT_GE(frames.size(), count);
+    for (const std::string& frame : frames) {
+        EXPECT_NE(frame.find('\n' + label), std::string::npos);
+        const auto groups = test_tic::groups_of(frame);
+        EXPECT_GT(groups.size(), 8u);
+        for (const std::string& group : groups)
+            EXPECT_TRUE(test_tic::group_passes(group)) << group;
+    }
+}
+
+TEST_F(SerialTest, MeterOneHistoricAt1200AndMeterTwoStandardAt9600) {
+    selectLines(0x71);
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, 1200)) << port.errorString().toStdString();
+    expect_whole_frames(receiveFrames(port, 3), 3, "ADCO ");
+    port.close();
+
+    selectLines(0x72);
+    ASSERT_TRUE(openPort(port, 9600)) << port.errorString().toStdString();
+    expect_whole_frames(receiveFrames(port, 3), 3, "ADSC\t");
+}
+
+TEST_F(SerialTest, OneTicInterfaceSendsMeterOneWithoutAnyPinSet) {
+    DeviceSpec oneTic = interface_spec(one_tic_description, "historic-tempo-tri");
+    oneTic.record = one_tic_record("VX000009");
+    oneTic.comNumber = 1;
+    sim.unplug(0);
+    add(oneTic);
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, 1200)) << port.errorString().toStdString();
+    expect_whole_frames(receiveFrames(port, 2), 2, "BBRHPJB ");
+}
+
+TEST_F(SerialTest, WrongBaudRateHearsNoFrame) {
+    selectLines(0x71);
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, 9600));
+    std::string received;
+    QElapsedTimer timer;
+    timer.start();
+    while (received.size() < 600 && timer.elapsed() < time_out_ms) {
+        port.waitForReadyRead(100);
+        received += port.readAll().toStdString();
+    }
+    ASSERT_GE(received.size(), 600u);
+    EXPECT_EQ(received.find("ADCO"), std::string::npos);
+}
+
+TEST_F(SerialTest, NoLineOrSilencedMeterSendsNothing) {
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, 1200));
+    EXPECT_EQ(bytesWithin(port, 300), 0u); // lines are inputs after plug-in
+    sim.setSilenced(0, 1, true);
+    selectLines(0x71);
+    EXPECT_EQ(bytesWithin(port, 300), 0u);
+    sim.setSilenced(0, 1, false);
+    expect_whole_frames(receiveFrames(port, 1), 1, "ADCO ");
+}
+
+TEST_F(SerialTest, ResetDropsAnOpenPort) {
+    selectLines(0x71);
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, 1200));
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(FT_OpenEx(const_cast<char*>(wired_description), FT_OPEN_BY_DESCRIPTION, &handle),
+              FT_OK);
+    ASSERT_EQ(FT_ResetPort(handle), FT_OK);
+    FT_Close(handle);
+    QElapsedTimer timer;
+    timer.start();
+    while (port.error() == QSerialPort::NoError && timer.elapsed() < time_out_ms) {
+        port.waitForReadyRead(100);
+        port.readAll();
+    }
+    EXPECT_NE(port.error(), QSerialPort::NoError);
+}
+
+} // namespace
