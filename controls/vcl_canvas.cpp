@@ -30,13 +30,11 @@ std::span<const int> patternRuns(TPenStyle style) {
     }
 }
 
-// Whether the pixel at `index` along a line is set by the pattern.
-bool patternSets(std::span<const int> runs, long long index) {
+// Whether the pixel at `index` along a line is set by the pattern that
+// repeats every `period` pixels.
+bool patternSets(std::span<const int> runs, int period, long long index) {
     if (runs.empty())
         return true;
-    int period = 0;
-    for (int run : runs)
-        period += run;
     long long pos = index % period;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (pos < runs[i])
@@ -55,12 +53,13 @@ int pixelSizeOf(int points) {
 } // namespace
 
 TCanvas::TCanvas(QImage& image)
-    : image_(image), bits_(image.bits()), stride_(image.bytesPerLine()) {}
+    : image_(image), bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()),
+      height_(image.height()) {}
 
 TCanvas::~TCanvas() = default;
 
 void TCanvas::plot(int x, int y, QRgb pen) {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     auto* pixel = reinterpret_cast<QRgb*>(bits_ + y * stride_) + x;
     if (Pen.Mode == pmNotXor)
@@ -72,8 +71,10 @@ void TCanvas::plot(int x, int y, QRgb pen) {
 void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour) {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
-    x2 = std::min(x2, image_.width());
-    y2 = std::min(y2, image_.height());
+    x2 = std::min(x2, width_);
+    y2 = std::min(y2, height_);
+    if (x1 >= x2)
+        return;
     for (int y = y1; y < y2; ++y) {
         auto* row = reinterpret_cast<QRgb*>(bits_ + y * stride_);
         std::fill(row + x1, row + x2, colour);
@@ -83,14 +84,17 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour) {
 void TCanvas::line(QPoint from, QPoint to) {
     if (Pen.Style == psClear)
         return;
-    const int w = image_.width();
-    const int h = image_.height();
+    const int w = width_;
+    const int h = height_;
     // Wholly on one outer side of the image: nothing to set.
     if ((from.x() < 0 && to.x() < 0) || (from.y() < 0 && to.y() < 0) ||
         (from.x() >= w && to.x() >= w) || (from.y() >= h && to.y() >= h))
         return;
     const QRgb pen = toRgb32(Pen.Color);
     const auto runs = patternRuns(Pen.Style);
+    int period = 0;
+    for (int run : runs)
+        period += run;
     const long long dx = std::llabs(static_cast<long long>(to.x()) - from.x());
     const long long dy = std::llabs(static_cast<long long>(to.y()) - from.y());
     const int sx = to.x() >= from.x() ? 1 : -1;
@@ -112,7 +116,7 @@ void TCanvas::line(QPoint from, QPoint to) {
             last = std::min(last, start);
         }
         for (long long i = first; i <= last; ++i) {
-            if (!patternSets(runs, i))
+            if (!patternSets(runs, period, i))
                 continue;
             const long long p = start + dir * i;
             if (horizontal)
@@ -126,7 +130,7 @@ void TCanvas::line(QPoint from, QPoint to) {
     long long y = from.y();
     long long err = dx >= dy ? dx / 2 : dy / 2;
     for (long long i = 0; i < steps; ++i) {
-        if (patternSets(runs, i))
+        if (patternSets(runs, period, i))
             plot(int(x), int(y), pen);
         if (dx >= dy) {
             x += sx;

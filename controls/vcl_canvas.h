@@ -77,6 +77,8 @@ private:
     QImage& image_;
     uchar* bits_;
     qsizetype stride_;
+    int width_;
+    int height_;
     QPoint penPos_;
     std::unique_ptr<QPainter> painter_;
     TFont appliedFont_;

@@ -8,22 +8,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QPainter>
 #include <QSaveFile>
 
 #include <stdexcept>
 
-TzqAGraph::TzqAGraph(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+TzqAGraph::TzqAGraph(QWidget* parent) : BufferedControl(parent) {
     resize(433, 305);
-    followBounds();
-}
-
-template <typename T> void TzqAGraph::assign(T& field, const T& value) {
-    if (field == value)
-        return;
-    field = value;
-    Paint();
 }
 
 void TzqAGraph::setGridType(TGridType value) {
@@ -157,7 +147,7 @@ void TzqAGraph::setRangeStart(int value) {
     if (value == f_.RangeStart)
         return;
     f_.RangeStart = value < f_.RangeStop ? value : 0;
-    forgetMarker();
+    MarkerOldPos = -1;
     Paint();
 }
 
@@ -165,7 +155,7 @@ void TzqAGraph::setRangeStop(int value) {
     if (value == f_.RangeStop)
         return;
     f_.RangeStop = value > f_.RangeStart ? value : 100;
-    forgetMarker();
+    MarkerOldPos = -1;
     Paint();
 }
 
@@ -243,10 +233,6 @@ void TzqAGraph::ClearMarker() {
     update();
 }
 
-void TzqAGraph::forgetMarker() {
-    MarkerOldPos = -1;
-}
-
 void TzqAGraph::LoadDataFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -282,7 +268,7 @@ void TzqAGraph::SaveGraphToFile(bool color, const QString& fileName) {
     bool saved = render(color);
     if (saved) {
         QSaveFile file(fileName);
-        saved = file.open(QIODevice::WriteOnly) && QImageWriter(&file, "bmp").write(buffer_) &&
+        saved = file.open(QIODevice::WriteOnly) && QImageWriter(&file, "bmp").write(image()) &&
                 file.commit();
     }
     if (!saved)
@@ -296,7 +282,7 @@ void TzqAGraph::CopyGraphToClipboard(bool color) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         copied = clipboard != nullptr;
         if (copied)
-            clipboard->setImage(buffer_);
+            clipboard->setImage(image());
     }
     if (!copied)
         controls::ShowMessage(QStringLiteral("Can't copy graph to clipboard !"));
@@ -322,36 +308,21 @@ int TzqAGraph::GraphHeight() const {
     return height() - f_.TopMargin - f_.BottomMargin;
 }
 
-void TzqAGraph::followBounds() {
-    if (buffer_.size() == size())
-        return;
-    buffer_ = QImage(size(), QImage::Format_RGB32);
-    buffer_.fill(Qt::white);
-    forgetMarker();
-    stale_ = true;
+void TzqAGraph::boundsChanged() {
+    MarkerOldPos = -1;
 }
 
-bool TzqAGraph::render(bool color) {
-    followBounds();
-    ++renderCount_;
-    stale_ = false;
-    if (buffer_.isNull())
-        return true;
+bool TzqAGraph::draw(QImage& image, bool color) {
     try {
-        DrawGraph(buffer_, f_, samples_, color);
+        DrawGraph(image, f_, samples_, color);
         return true;
     } catch (const RenderError&) {
         return false;
     }
 }
 
-void TzqAGraph::Paint() {
-    render(true);
-    update();
-}
-
 QImage TzqAGraph::surfaceImage() const {
-    QImage surface = buffer_.copy();
+    QImage surface = image().copy();
     if (MarkerOldPos != -1 && !surface.isNull()) {
         TCanvas canvas(surface);
         canvas.Pen.Color = f_.MarkerColor;
@@ -360,15 +331,4 @@ QImage TzqAGraph::surfaceImage() const {
         canvas.LineTo(MarkerOldPos, height() - f_.BottomMargin);
     }
     return surface;
-}
-
-void TzqAGraph::paintEvent(QPaintEvent*) {
-    if (stale_)
-        render(true);
-    QPainter painter(this);
-    painter.drawImage(0, 0, surfaceImage());
-}
-
-void TzqAGraph::resizeEvent(QResizeEvent*) {
-    followBounds();
 }

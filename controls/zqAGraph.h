@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls/agraph_render.h"
+#include "controls/buffered_control.h"
 
 #include <QImage>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 
@@ -12,7 +12,7 @@
 // separated by ";", over a scaled graph area with grid, labels, limit lines,
 // range markers, a position marker and over- and under-range signs. Each
 // property write that changes a value renders the chart at once.
-class TzqAGraph : public QWidget {
+class TzqAGraph : public BufferedControl {
     Q_OBJECT
 public:
     explicit TzqAGraph(QWidget* parent = nullptr);
@@ -162,31 +162,19 @@ public:
     int GraphWidth() const;
     int GraphHeight() const;
 
-    // The image of the last rendering, and how many renderings were made.
-    const QImage& image() const { return buffer_; }
-    int renderCount() const { return renderCount_; }
     // The surface as shown: the image with the position marker over it.
     QImage surfaceImage() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool draw(QImage& image, bool color) override;
+    void boundsChanged() override;
+    QImage surface() const override { return surfaceImage(); }
 
 private:
-    template <typename T> void assign(T& field, const T& value);
     void setTraceColor(int index, TColor value);
     void trimToMaxItems();
-    void forgetMarker();
-    void followBounds();
-    // Renders into the image; false when the rendering stopped on an error.
-    bool render(bool color);
-    // Renders in colour and shows the result.
-    void Paint();
 
     AGraphFields f_;
     QStringList samples_;
-    QImage buffer_;
     int MarkerOldPos = -1;
-    bool stale_ = true;
-    int renderCount_ = 0;
 };

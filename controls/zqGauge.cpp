@@ -1,19 +1,9 @@
 #include "controls/zqGauge.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
-TzqGauge::TzqGauge(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+TzqGauge::TzqGauge(QWidget* parent) : BufferedControl(parent) {
     resize(161, 17);
-}
-
-template <typename T> void TzqGauge::assign(T& field, const T& value) {
-    if (field == value)
-        return;
-    field = value;
-    Paint();
 }
 
 void TzqGauge::setBGPen(const TPen& value) {
@@ -29,8 +19,7 @@ void TzqGauge::setBGBrush(const TBrush& value) {
 void TzqGauge::StyleChanged() {
     if (f_.BGPen.Width > 1)
         f_.BGPen.Width = 1;
-    stale_ = true;
-    update();
+    repaintLater();
 }
 
 void TzqGauge::setGaugeStyle(TGaugeStyle value) {
@@ -81,8 +70,7 @@ void TzqGauge::setTransparent(bool value) {
     if (value == f_.Transparent)
         return;
     f_.Transparent = value;
-    stale_ = true;
-    update();
+    repaintLater();
 }
 
 void TzqGauge::setBorderSpacing(uint16_t value) {
@@ -122,27 +110,7 @@ void TzqGauge::ResetPeakMemory() {
     Paint();
 }
 
-void TzqGauge::render() {
-    if (buffer_.size() != size())
-        buffer_ = QImage(size(), QImage::Format_RGB32);
-    ++renderCount_;
-    stale_ = false;
-    if (!buffer_.isNull())
-        DrawGauge(buffer_, f_, peakValue_);
-}
-
-void TzqGauge::Paint() {
-    render();
-    update();
-}
-
-void TzqGauge::paintEvent(QPaintEvent*) {
-    if (stale_)
-        render();
-    QPainter(this).drawImage(0, 0, buffer_);
-}
-
-void TzqGauge::resizeEvent(QResizeEvent*) {
-    if (buffer_.size() != size())
-        stale_ = true;
+bool TzqGauge::draw(QImage& image, bool) {
+    DrawGauge(image, f_, peakValue_);
+    return true;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "controls/buffered_control.h"
 #include "controls/gauge_render.h"
-
-#include <QImage>
-#include <QWidget>
 
 // Bar gauge: an integer value shown as a bar over a scale of three coloured
 // zones, with an optional peak line. Each property write that changes a value
 // renders the gauge at once.
-class TzqGauge : public QWidget {
+class TzqGauge : public BufferedControl {
     Q_OBJECT
 public:
     explicit TzqGauge(QWidget* parent = nullptr);
@@ -66,23 +64,12 @@ public:
     void ResetPeakMemory();
     int PeakValue() const { return peakValue_; }
 
-    // The image of the last rendering, and how many renderings were made.
-    const QImage& image() const { return buffer_; }
-    int renderCount() const { return renderCount_; }
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool draw(QImage& image, bool color) override;
 
 private:
-    template <typename T> void assign(T& field, const T& value);
     void StyleChanged();
-    void render();
-    void Paint();
 
     GaugeFields f_;
     int peakValue_ = 0;
-    QImage buffer_;
-    bool stale_ = true;
-    int renderCount_ = 0;
 };

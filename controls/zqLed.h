@@ -1,14 +1,12 @@
 #pragma once
 
+#include "controls/buffered_control.h"
 #include "controls/led_render.h"
-
-#include <QImage>
-#include <QWidget>
 
 // Lamp: a rectangle lit in one colour or unlit in another, on a background
 // with an optional border. Each property write that changes a value renders
 // the lamp at once.
-class TzqLed : public QWidget {
+class TzqLed : public BufferedControl {
     Q_OBJECT
 public:
     explicit TzqLed(QWidget* parent = nullptr);
@@ -28,21 +26,9 @@ public:
     bool LedOn() const { return f_.LedOn; }
     void setLedOn(bool value);
 
-    // The image of the last rendering, and how many renderings were made.
-    const QImage& image() const { return buffer_; }
-    int renderCount() const { return renderCount_; }
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool draw(QImage& image, bool color) override;
 
 private:
-    template <typename T> void assign(T& field, const T& value);
-    void render();
-    void Paint();
-
     LedFields f_;
-    QImage buffer_;
-    bool stale_ = true;
-    int renderCount_ = 0;
 };
