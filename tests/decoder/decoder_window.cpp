@@ -52,21 +52,25 @@ MeterFields meterGroup(QWidget* parent, int meter) {
                                      "Compteur « Jaune » (CJE)");
     f.Label_cpt_jaune->hide();
     f.Edit_optarif = field(parent, "Edit_optarif" + s);
-    f.Label_PA = make<QLabel>(parent, QStringLiteral("Label_PA%1").arg(meter), "Puissance apparente");
+    f.Label_PA =
+        make<QLabel>(parent, QStringLiteral("Label_PA%1").arg(meter), "Puissance apparente");
     f.Edit_papp = field(parent, QStringLiteral("Edit_papp%1").arg(meter));
     const QStringList imax = {"I Max", "I Max 2", "I Max 3"};
     const QStringList inst = {"I instantanée", "phase 2", "phase 3"};
     const QList<QColor> currentColours = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
     for (int i = 0; i < 3; ++i) {
-        f.Label_imax[i] = make<QLabel>(parent, QStringLiteral("Label_imax%1").arg(i + 1) + s, imax[i]);
+        f.Label_imax[i] =
+            make<QLabel>(parent, QStringLiteral("Label_imax%1").arg(i + 1) + s, imax[i]);
         f.Edit_IMAX[i] = field(parent, QStringLiteral("Edit_IMAX%1").arg(i + 1) + s);
-        TzqGauge* gauge = make<TzqGauge>(parent, QStringLiteral("zqGauge_I%1_cpt%2").arg(i + 1).arg(meter));
+        TzqGauge* gauge =
+            make<TzqGauge>(parent, QStringLiteral("zqGauge_I%1_cpt%2").arg(i + 1).arg(meter));
         gauge->resize(100, 17);
         gauge->setMaxValue(100);
         gauge->setZone1Limit(60);
         gauge->setZone2Limit(80);
         f.zqGauge_I[i] = gauge;
-        f.Label_i_inst[i] = make<QLabel>(parent, QStringLiteral("Label_i_inst%1").arg(i + 1) + s, inst[i]);
+        f.Label_i_inst[i] =
+            make<QLabel>(parent, QStringLiteral("Label_i_inst%1").arg(i + 1) + s, inst[i]);
         f.Edit_i_inst[i] = field(parent, QStringLiteral("Edit_i_inst%1").arg(i + 1) + s);
         setFieldColor(f.Edit_i_inst[i], currentColours[i]);
     }
@@ -74,8 +78,8 @@ MeterFields meterGroup(QWidget* parent, int meter) {
     f.Labelsaison_encours->hide();
     f.Edit_saison1 = field(parent, "Edit_saison1" + s);
     f.Edit_saison1->hide();
-    f.Label_ptec = make<QLabel>(parent, meter == 1 ? "Label_ptec" : "Label14",
-                                "Période tarifaire en cours");
+    f.Label_ptec =
+        make<QLabel>(parent, meter == 1 ? "Label_ptec" : "Label14", "Période tarifaire en cours");
     f.Edit_ptec = field(parent, "Edit_ptec" + s);
     f.Label_sortie_pilote = make<QLabel>(parent, "Label_sortie_pilote" + s, "Etat sortie pilote");
     f.Label_sortie_pilote->setEnabled(false);
@@ -89,7 +93,8 @@ MeterFields meterGroup(QWidget* parent, int meter) {
                                   "Heures creuses jours rouges", "Heures pleines jours rouges"};
     for (int n = 0; n < 6; ++n) {
         const int number = meter == 1 ? n + 1 : n + 11;
-        f.Label_index[n] = make<QLabel>(parent, QStringLiteral("Label_index%1").arg(number), captions[n]);
+        f.Label_index[n] =
+            make<QLabel>(parent, QStringLiteral("Label_index%1").arg(number), captions[n]);
         f.Edit_index[n] = field(parent, QStringLiteral("Edit_index%1").arg(number));
     }
     TzqAGraph* chart = make<TzqAGraph>(parent, QStringLiteral("Graphique%1").arg(meter));

@@ -57,8 +57,8 @@ TEST(GroupRules, StandardGroupPlaces) {
         {"\nIRMS1\t002\t0\r\nURMS1\t236\t", "IRMS1", "002", true},
         {"\nIRMS1\t002\t1\r\nURMS1\t236\t", "IRMS1", "002", false},
         // A time stamp and its TAB belong to the data.
-        {"\nDATE\tH230316104512\t\t" + QByteArray(1, tic::checkCharacter("DATE\tH230316104512\t\t")) +
-             "\r",
+        {"\nDATE\tH230316104512\t\t" +
+             QByteArray(1, tic::checkCharacter("DATE\tH230316104512\t\t")) + "\r",
          "DATE", "H230316104512\t", true},
         // The last group has no CR and never passes.
         {"\nADSC\t031764953443\tS\r\nIRMS1\t002\t0", "IRMS1", "", false},
@@ -74,9 +74,12 @@ TEST(GroupRules, StandardGroupPlaces) {
 
 TEST(FrameRules, FirstTextFoundDecidesTheKind) {
     const std::pair<QByteArray, FrameKind> cases[] = {
-        {"\nJAUNE x\r\nADCO y", FrameKind::historique}, {"\nADSC\tx\r\nJAUNE", FrameKind::standard},
-        {"\nADSC\r\nADCO", FrameKind::historique},       {"\nJAUNE\r\nCONTRAT", FrameKind::jaune},
-        {"CONTRAT", FrameKind::contrat},                 {"adco", FrameKind::none},
+        {"\nJAUNE x\r\nADCO y", FrameKind::historique},
+        {"\nADSC\tx\r\nJAUNE", FrameKind::standard},
+        {"\nADSC\r\nADCO", FrameKind::historique},
+        {"\nJAUNE\r\nCONTRAT", FrameKind::jaune},
+        {"CONTRAT", FrameKind::contrat},
+        {"adco", FrameKind::none},
         {"", FrameKind::none},
     };
     for (const auto& [packet, kind] : cases)

@@ -126,7 +126,8 @@ TEST(HistoricFrames, ChartSettingsDecideWhatTheSubscriptionScales) {
         w.settings.graphe_IouPA = c.graphe_IouPA;
         w.settings.mode_echelle_graphe = c.mode_echelle;
         w.decode(packetOf(historicGroup("ADCO", "021861348497") + historicGroup("ISOUSC", "45")));
-        EXPECT_EQ(w.cpt(1).TrackBar_graph->maximum(), c.trackBarMax) << c.graphe_IouPA << c.mode_echelle;
+        EXPECT_EQ(w.cpt(1).TrackBar_graph->maximum(), c.trackBarMax)
+            << c.graphe_IouPA << c.mode_echelle;
         EXPECT_EQ(w.cpt(1).Graphique->VertMaxVal(), c.chartMax) << c.graphe_IouPA << c.mode_echelle;
         EXPECT_EQ(w.cpt(1).zqGauge_I[0]->MaxValue(), 45);
     }
@@ -171,6 +172,7 @@ TEST(HistoricFrames, EjpDisplayOnMeter2LeavesItsNextDayLabel) {
     EXPECT_TRUE(f.zqLed_preavis->LedOn());
     EXPECT_EQ(w.readings.valeurs_surveillees[15], 1);
     EXPECT_EQ(w.readings.cpt(2).ejphn, "000001000");
+    w.pastIdentity();
     w.decode(packetOf(historicGroup("ADCO", "021861348497") + historicGroup("EJPHN", "000001001")));
     EXPECT_FALSE(f.zqLed_preavis->LedOn());
     EXPECT_EQ(w.readings.valeurs_surveillees[15], 0);
@@ -196,6 +198,7 @@ TEST(HistoricFrames, IndexGroupsPassOnlyWithCheckAndNumber) {
 TEST(HistoricFrames, TariffPeriodTable) {
     Reading w(1);
     w.decode(packetOf(kIdentity));
+    w.pastIdentity();
     const MeterFields& f = w.cpt(1);
     struct Step {
         QByteArray ptec;
@@ -244,12 +247,14 @@ TEST(HistoricFrames, SingleCurrentRaisesTheRunningMaximum) {
     EXPECT_EQ(f.Edit_i_inst[0]->text(), "12 A");
     EXPECT_EQ(w.readings.valeurs_surveillees[1], 12);
     EXPECT_EQ(w.readings.max_graphe_cpt2, 15);
+    w.pastIdentity();
     w.decode(packetOf(historicGroup("ADCO", "021861348497") + historicGroup("IINST", "060")));
     EXPECT_EQ(w.readings.max_graphe_cpt2, 60);
     EXPECT_EQ(f.Graphique->VertMaxVal(), 60) << "automatic scale";
     EXPECT_EQ(f.TrackBar_graph->maximum(), 60);
     EXPECT_EQ(f.Graphique->LstValues(), (QStringList{"12;", "60;"}));
-    QByteArray damaged = packetOf(historicGroup("ADCO", "021861348497") + historicGroup("IINST", "002"));
+    QByteArray damaged =
+        packetOf(historicGroup("ADCO", "021861348497") + historicGroup("IINST", "002"));
     damaged[damaged.size() - 1] = 'Z';
     w.decode(damaged);
     EXPECT_EQ(f.Edit_i_inst[0]->text(), "60 A");
@@ -265,6 +270,7 @@ TEST(HistoricFrames, ThreePhaseStepWaitsForEveryPhase) {
     EXPECT_TRUE(f.Graphique->LstValues().isEmpty());
     EXPECT_EQ(w.readings.cpt(1).papp, "0") << "computed from the entries as they stand";
     EXPECT_EQ(f.Edit_papp->text(), "0 (valeur calculée)");
+    w.pastIdentity();
     w.decode(packetOf(historicGroup("ADCO", "021861348497") + historicGroup("IINST2", "040")));
     EXPECT_EQ(f.zqGauge_I[1]->Position(), 40);
     EXPECT_EQ(w.readings.max_graphe_cpt1, 40);

@@ -91,7 +91,8 @@ TEST(PacketHandling, PowerChartErrorSkipsOnlyItsGroup) {
 
 TEST(PacketHandling, HistoricGroupsInAStandardPacketAreNotRead) {
     Reading w(1);
-    w.decode(packetOf(standardGroup("ADSC", "031764953443") + historicGroup("JAUNE", "08:15:21:11:12:DP:00120:00") +
+    w.decode(packetOf(standardGroup("ADSC", "031764953443") +
+                      historicGroup("JAUNE", "08:15:21:11:12:DP:00120:00") +
                       standardGroup("PRM", "1")));
     EXPECT_EQ(w.readings.cpt(1).adco, "031764953443");
     EXPECT_EQ(w.readings.cpt(1).option_tarifaire, 0);

@@ -9,4 +9,6 @@ struct Reading : DecoderWindow {
         readings.cpt_actif = meter;
         readings.trames_depuis_bascule = 1;
     }
+    // Later packets of the meter read no identity group.
+    void pastIdentity() { readings.trames_of(readings.cpt_actif) = 2; }
 };

@@ -4,13 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The folder beside the checkout, or the one DORVANEL_SHARED_FRAMES names.
+QString sharedFolder() {
+    const QString chosen = qEnvironmentVariable("DORVANEL_SHARED_FRAMES");
+    return chosen.isEmpty() ? QStringLiteral(DORVANEL_SHARED_FRAMES) : chosen;
+}
+
 QByteArray sharedFrames(const QString& name) {
-    QFile file(QStringLiteral(DORVANEL_SHARED_FRAMES "/") + name);
+    QFile file(sharedFolder() + u'/' + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -34,7 +41,7 @@ struct Capture : Reading {
 class SharedFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QDir(QStringLiteral(DORVANEL_SHARED_FRAMES)).exists())
+        if (!QDir(sharedFolder()).exists())
             GTEST_SKIP() << "no shared frames folder";
     }
 };
@@ -54,7 +61,7 @@ TEST_F(SharedFrames, HistoricTempoCapture) {
     EXPECT_EQ(c.readings.valeurs_surveillees[12], 2) << "DEMAIN ROUG";
     EXPECT_EQ(r.iinst, "12");
     EXPECT_TRUE(r.papp == "02830" || r.papp == "02840");
-    EXPECT_EQ(c.readings.trames_cpt1, 9);
+    EXPECT_EQ(c.readings.trames_cpt1, 10);
 }
 
 TEST_F(SharedFrames, HistoricOffPeakFrameWithBlankCheckCharacters) {
@@ -96,7 +103,8 @@ TEST_F(SharedFrames, StandardFrames) {
     const MeterReadings& r = hc.readings.cpt(1);
     EXPECT_EQ(r.adco, "12345678900");
     EXPECT_EQ(r.optarif, "HC et Week-End");
-    EXPECT_EQ(r.option_tarifaire, 0) << "no VTIC group: code left as it was";
+    EXPECT_EQ(r.option_tarifaire, -1) << "calendar outside the table";
+    EXPECT_EQ(hc.cpt(1).Label_index[0]->text(), "HEURE  CREUSE") << "current index slot 1";
     EXPECT_EQ(r.isousc, "9");
     EXPECT_EQ(r.iinst, "002");
     EXPECT_EQ(r.urms1, "232");
@@ -117,15 +125,15 @@ TEST_F(SharedFrames, StandardFrames) {
 }
 
 TEST_F(SharedFrames, EveryCaptureDecodesWithoutHarm) {
-    const QStringList names = QDir(QStringLiteral(DORVANEL_SHARED_FRAMES)).entryList(QDir::Files);
+    const QStringList names = QDir(sharedFolder()).entryList(QDir::Files);
     for (const QString& name : names) {
         if (name.endsWith(".md"))
             continue;
         for (int phases : {0, 1}) {
             Capture c(name, phases);
-            c.readings.trames_depuis_bascule = 0;
             c.receive(c.bytes);
-            EXPECT_GE(c.readings.trames_depuis_bascule, 1) << name.toStdString();
+            EXPECT_EQ(c.readings.trames_depuis_bascule, 1 + c.packets) << name.toStdString();
+            EXPECT_LT(c.ComDataPacket1.buffer().size(), 2048) << name.toStdString();
         }
     }
 }

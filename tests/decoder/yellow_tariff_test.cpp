@@ -72,7 +72,8 @@ TEST(YellowTariff, PeriodAndNoticeFields) {
         {"08:15:21:11:12:  :00120:00", "« été »", "« Heures Creuses »", false},
         {"08:15:21:11:24:DP:00120:00", "« hiver »", "« Heures de Pointe Mobile »", true},
         {"08:15:21:11:31:DP:00120:00", "", "« Heures Pleines »", true},
-        {"08:15:21:11:43:DP:00120:00", "« période de pointe mobile »", "« Heures de Pointe »", true},
+        {"08:15:21:11:43:DP:00120:00", "« période de pointe mobile »", "« Heures de Pointe »",
+         true},
         {"08:15:21:11:9 :DP:00120:00", "", "", true},
     };
     for (const Case& c : cases) {
@@ -105,7 +106,8 @@ TEST(YellowTariff, AnyMeterSelectionOtherThan1GoesToMeter2) {
 TEST(YellowTariff, FailingJauneStillReadsTheEnergies) {
     QByteArray damaged = historicGroup("JAUNE", "08:15:21:11:12:DP:00120:00");
     damaged[damaged.size() - 2] = '!';
-    const QByteArray jaunes[] = {damaged, historicGroup("JAUNE", "08:15:21:11:12:DP" + QByteArray(9, ' '))};
+    const QByteArray jaunes[] = {damaged,
+                                 historicGroup("JAUNE", "08:15:21:11:12:DP" + QByteArray(9, ' '))};
     for (const QByteArray& jaune : jaunes) {
         Reading w(1);
         w.decode(packetOf(jaune + kEnerg));
@@ -128,8 +130,9 @@ TEST(YellowTariff, PowerThatDoesNotConvertStopsTheGroup) {
 }
 
 TEST(YellowTariff, BadEnergiesChangeNothing) {
-    for (const QByteArray& energ : {historicGroup("ENERG", "000123:000045:000000:00100X"),
-                                    historicGroup("ENERG", "000123:000045:000000" + QByteArray(7, ' '))}) {
+    for (const QByteArray& energ :
+         {historicGroup("ENERG", "000123:000045:000000:00100X"),
+          historicGroup("ENERG", "000123:000045:000000" + QByteArray(7, ' '))}) {
         Reading w(1);
         w.decode(yellowPacket("08:15:21:11:12:DP:00120:00", energ));
         EXPECT_EQ(w.readings.cpt(1).hph, "");
