@@ -45,9 +45,9 @@ TForm_a_propos::TForm_a_propos(QWidget* parent)
         addLine(layout, this, "Label4", QStringLiteral("interface  USB 2 compteurs"), lineFont);
     Label5 =
         addLine(layout, this, "Label5", QStringLiteral("interface  XBEE 2 compteurs"), lineFont);
-    Button1 = new QPushButton(QStringLiteral("Retour TELEINFO"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button_retour = new QPushButton(QStringLiteral("Retour TELEINFO"), this);
+    Button_retour->setObjectName(QStringLiteral("Button_retour"));
     layout->addSpacing(8);
-    layout->addWidget(Button1, 0, Qt::AlignCenter);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(Button_retour, 0, Qt::AlignCenter);
+    connect(Button_retour, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -17,5 +17,5 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* Button_retour = nullptr;
 };

@@ -18,8 +18,8 @@ TForm_pas_teleinfo::TForm_pas_teleinfo(QWidget* parent)
     Label_pas_tele->setWordWrap(true);
     Label_pas_tele->setGeometry(12, 12, 416, 100);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(170, 124, 100, 30);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    Button_ok = new QPushButton(QStringLiteral("OK"), this);
+    Button_ok->setObjectName(QStringLiteral("Button_ok"));
+    Button_ok->setGeometry(170, 124, 100, 30);
+    connect(Button_ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -13,5 +13,5 @@ public:
     explicit TForm_pas_teleinfo(QWidget* parent = nullptr);
 
     QLabel* Label_pas_tele = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* Button_ok = nullptr;
 };

@@ -8,8 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyleOptionGroupBox>
-#include <QStylePainter>
+#include <QPainter>
+#include <QStyleOptionFrame>
 
 #include <array>
 
@@ -94,23 +94,27 @@ public:
     using QGroupBox::QGroupBox;
 
 protected:
+    // The frame runs through the middle of the caption, which is drawn greyed.
     void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
-        option.state &= ~QStyle::State_Enabled;
-        option.palette.setCurrentColorGroup(QPalette::Disabled);
-        option.textColor = option.palette.color(QPalette::Disabled, QPalette::WindowText);
-        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(0, metrics.height() / 2, 0, 0);
+        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+        const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 6, metrics.height());
+        painter.fillRect(caption, palette().window());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter, title());
     }
 };
 
 // Column x of the label and field of current row entry k (phase 1 to 3).
-constexpr std::array<int, 3> kCurrentLabelX = {8, 174, 282};
-constexpr std::array<int, 3> kCurrentLabelWidth = {112, 56, 56};
-constexpr std::array<int, 3> kCurrentFieldX = {122, 230, 325};
+constexpr std::array<int, 3> kCurrentLabelX = {6, 164, 272};
+constexpr std::array<int, 3> kCurrentLabelWidth = {104, 54, 54};
+constexpr std::array<int, 3> kCurrentFieldX = {112, 220, 328};
 constexpr int kCurrentFieldWidth = 45;
-constexpr std::array<int, 3> kGaugeX = {10, 140, 270};
+constexpr std::array<int, 3> kGaugeX = {10, 141, 273};
 constexpr int kValueX = 190; // the wide fields' column
 constexpr int kIndexFieldX = 257;
 

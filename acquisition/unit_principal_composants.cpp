@@ -67,6 +67,8 @@ void setTextColor(QWidget* widget, const QColor& color) {
 void TForm1::creer_menus() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // Small enough for all items to fit the one-meter width.
+    MainMenu1->setFont(pixelFont(11, false));
     Quitter1 = addItem(MainMenu1, "Quitter1", QStringLiteral("Quitter"));
     Comfiguration1 = addItem(MainMenu1, "Comfiguration1", QStringLiteral("Configuration"));
     AlerteMail1 = addItem(MainMenu1, "AlerteMail1", QStringLiteral("Alertes Mail"));
