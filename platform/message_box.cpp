@@ -1,11 +1,15 @@
 #include "platform/message_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QSet>
 
 namespace message_box {
 namespace {
+
+QString& applicationTitle() {
+    static QString title;
+    return title;
+}
 
 Handler& customHandler() {
     static Handler handler;
@@ -37,7 +41,7 @@ void show(Kind kind, const QString& text, const QString& caption) {
     static QSet<QString> open;
     if (open.contains(text))
         return;
-    const Box box{kind, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text};
+    const Box box{kind, caption.isEmpty() ? applicationTitle() : caption, text};
     open.insert(text);
     struct Closed {
         const QString& text;
@@ -47,6 +51,10 @@ void show(Kind kind, const QString& text, const QString& caption) {
         customHandler()(box);
     else
         showModal(box);
+}
+
+void setApplicationTitle(const QString& title) {
+    applicationTitle() = title;
 }
 
 Handler setHandler(Handler handler) {

@@ -22,6 +22,10 @@ struct Box {
 
 using Handler = std::function<void(const Box&)>;
 
+// The caption of boxes shown without one. It is not the application's
+// display name, which the desktop would append to every window title.
+void setApplicationTitle(const QString& title);
+
 // Shows a box; an empty caption is the application title. While a box with
 // the same text is open, the same box is not opened again, so that a timer
 // that fails every second does not pile boxes up.

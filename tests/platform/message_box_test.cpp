@@ -19,7 +19,7 @@ struct RecordedBoxes {
 } // namespace
 
 TEST(MessageBox, EmptyCaptionIsTheApplicationTitle) {
-    QApplication::setApplicationDisplayName(QStringLiteral("Dorvanel électrique"));
+    message_box::setApplicationTitle(QStringLiteral("Dorvanel électrique"));
     RecordedBoxes recorded;
     message_box::plain(QStringLiteral("Vérifier branchement Compteur 1"));
     message_box::show(message_box::Kind::Warning,

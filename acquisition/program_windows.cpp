@@ -1,0 +1,24 @@
+#include "acquisition/program_windows.h"
+
+#include "acquisition/Unit_a_propos.h"
+#include "acquisition/Unit_cfg.h"
+#include "acquisition/Unit_pas_teleinfo.h"
+#include "publishing/Unit2_BDPV.h"
+#include "publishing/Unit_Cosm.h"
+#include "publishing/Unit_alertes_mail.h"
+#include "recording/Unit_graphiques.h"
+
+ProgramWindows createProgramWindows(Settings& settings, Readings& readings) {
+    ProgramWindows w;
+    w.Form1 = std::make_unique<TForm1>(settings, readings);
+    TForm1* main = w.Form1.get();
+    w.others.Form_a_propos = new TForm_a_propos(main);
+    w.others.Form_cfg = new TForm_cfg(main);
+    w.others.Form_graphiques = new TForm_graphiques(settings, main);
+    w.others.Form_alertes_mail = new TForm_alertes_mail(main);
+    w.others.Form2_BDPV = new TForm2_BDPV(main);
+    w.others.Form_pas_teleinfo = new TForm_pas_teleinfo(main);
+    w.others.Form_Cosm = new TForm_Cosm(main);
+    main->relier_fenetres(w.others);
+    return w;
+}

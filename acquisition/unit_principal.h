@@ -1,0 +1,220 @@
+#pragma once
+
+#include "acquisition/meter_fields.h"
+#include "acquisition/readings.h"
+#include "acquisition/settings_state.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class TForm_a_propos;
+class TForm_cfg;
+class TForm_graphiques;
+class TForm_alertes_mail;
+class TForm2_BDPV;
+class TForm_pas_teleinfo;
+class TForm_Cosm;
+
+// The program's windows other than the main one, created after it.
+struct OtherWindows {
+    TForm_a_propos* Form_a_propos = nullptr;
+    TForm_cfg* Form_cfg = nullptr;
+    TForm_graphiques* Form_graphiques = nullptr;
+    TForm_alertes_mail* Form_alertes_mail = nullptr;
+    TForm2_BDPV* Form2_BDPV = nullptr;
+    TForm_pas_teleinfo* Form_pas_teleinfo = nullptr;
+    TForm_Cosm* Form_Cosm = nullptr;
+};
+
+// The main window: both meters' groups side by side, the reading controls and
+// the interface status between them, the main menu and the tray menu.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    TForm1(Settings& settings, Readings& readings, QWidget* parent = nullptr);
+
+    // Links the other windows once they exist; the graphs window's close box
+    // then runs affiche_masque_graphes.
+    void relier_fenetres(const OtherWindows& windows);
+    const OtherWindows& fenetres() const { return windows_; }
+
+    // The components of meter 1's or meter 2's group and chart.
+    MeterFields champs_compteur(int meter) const;
+
+    // One or two meters from mode_interface, with the meter names.
+    void affiche_compteur2();
+    // Single- or three-phase current displays of both meters.
+    void affiche_I();
+
+    void afficher_graphiques();
+    void masquer_graphiques();
+    void affiche_masque_graphes();
+    void echelle_graphe();
+    void graphe_pa_cpt1();
+    void graphe_pa_cpt2();
+
+    void Button_graphesClick() { affiche_masque_graphes(); }
+    void show_graphesClick() { affiche_masque_graphes(); }
+
+    // 1 while the graphs window is shown through afficher_graphiques.
+    int32_t graphes_visibles = 0;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* Quitter1 = nullptr;
+    QAction* Comfiguration1 = nullptr;
+    QAction* AlerteMail1 = nullptr;
+    QMenu* transfert_HTTP = nullptr;
+    QAction* BDPV = nullptr;
+    QAction* Cosm = nullptr;
+    QAction* Diagnostique1 = nullptr;
+    QAction* Rduire1 = nullptr;
+    QAction* Apropos1 = nullptr;
+
+    QMenu* PopupsytrayMenu = nullptr;
+    QAction* Show1 = nullptr;
+    QAction* show_graphes = nullptr;
+    QAction* show_all = nullptr;
+    QAction* Minimize = nullptr;
+
+    QFrame* Panel1 = nullptr;
+
+    // Meter 1's group
+    QGroupBox* GroupBox_cpt1 = nullptr;
+    TzqLed* zqLed_Led_verte = nullptr;
+    QLabel* Label_ADCO = nullptr;
+    QLineEdit* Edit_ADCO1 = nullptr;
+    QLabel* Label_isousc = nullptr;
+    QLineEdit* Edit_ISOUSC = nullptr;
+    QLabel* Label_cpt1_jaune = nullptr;
+    QLabel* Label_type_abonnement = nullptr;
+    QLineEdit* Edit_optarif = nullptr;
+    QLabel* Label_PA1 = nullptr;
+    QLineEdit* Edit_papp1 = nullptr;
+    QLabel* Label_imax1 = nullptr;
+    QLabel* Label_imax2 = nullptr;
+    QLabel* Label_imax3 = nullptr;
+    QLineEdit* Edit_IMAX1 = nullptr;
+    QLineEdit* Edit_IMAX2 = nullptr;
+    QLineEdit* Edit_IMAX3 = nullptr;
+    TzqGauge* zqGauge_I1_cpt1 = nullptr;
+    TzqGauge* zqGauge_I2_cpt1 = nullptr;
+    TzqGauge* zqGauge_I3_cpt1 = nullptr;
+    QLabel* Label_i_inst1 = nullptr;
+    QLabel* Label_i_inst2 = nullptr;
+    QLabel* Label_i_inst3 = nullptr;
+    QLineEdit* Edit_i_inst1 = nullptr;
+    QLineEdit* Edit_i_inst2 = nullptr;
+    QLineEdit* Edit_i_inst3 = nullptr;
+    QLabel* Labelsaison_encours = nullptr;
+    QLineEdit* Edit_saison1 = nullptr;
+    QLabel* Label_ptec = nullptr;
+    QLineEdit* Edit_ptec = nullptr;
+    QLabel* Label_sortie_pilote = nullptr;
+    TzqLed* zqLed_pilote = nullptr;
+    QLabel* Label_couleur_demain = nullptr;
+    TzqLed* zqLed2 = nullptr;
+    QLabel* Label_index1 = nullptr;
+    QLabel* Label_index2 = nullptr;
+    QLabel* Label_index3 = nullptr;
+    QLabel* Label_index4 = nullptr;
+    QLabel* Label_index5 = nullptr;
+    QLabel* Label_index6 = nullptr;
+    QLineEdit* Edit_index1 = nullptr;
+    QLineEdit* Edit_index2 = nullptr;
+    QLineEdit* Edit_index3 = nullptr;
+    QLineEdit* Edit_index4 = nullptr;
+    QLineEdit* Edit_index5 = nullptr;
+    QLineEdit* Edit_index6 = nullptr;
+    QLabel* Label_injection1 = nullptr;
+    QLineEdit* Edit_injection1 = nullptr;
+
+    // Meter 2's group
+    QGroupBox* GroupBox_cpt2 = nullptr;
+    TzqLed* zqLed_Led_jaune = nullptr;
+    QLabel* Label_adco_cpt2 = nullptr;
+    QLineEdit* Edit_ADCO2 = nullptr;
+    QLabel* Label_isousc2 = nullptr;
+    QLineEdit* Edit_ISOUSC2 = nullptr;
+    QLabel* Label_cpt2_jaune = nullptr;
+    QLabel* Label15 = nullptr;
+    QLineEdit* Edit_optarif_cpt2 = nullptr;
+    QLabel* Label_PA2 = nullptr;
+    QLineEdit* Edit_papp2 = nullptr;
+    QLabel* Label_imax1_cpt2 = nullptr;
+    QLabel* Label_imax2_cpt2 = nullptr;
+    QLabel* Label_imax3_cpt2 = nullptr;
+    QLineEdit* Edit_IMAX1_cpt2 = nullptr;
+    QLineEdit* Edit_IMAX2_cpt2 = nullptr;
+    QLineEdit* Edit_IMAX3_cpt2 = nullptr;
+    TzqGauge* zqGauge_I1_cpt2 = nullptr;
+    TzqGauge* zqGauge_I2_cpt2 = nullptr;
+    TzqGauge* zqGauge_I3_cpt2 = nullptr;
+    QLabel* Label_i_inst1_cpt2 = nullptr;
+    QLabel* Label_i_inst2_cpt2 = nullptr;
+    QLabel* Label_i_inst3_cpt2 = nullptr;
+    QLineEdit* Edit_i_inst1_cpt2 = nullptr;
+    QLineEdit* Edit_i_inst2_cpt2 = nullptr;
+    QLineEdit* Edit_i_inst3_cpt2 = nullptr;
+    QLabel* Labelsaison_encours_cpt2 = nullptr;
+    QLineEdit* Edit_saison1_cpt2 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLineEdit* Edit_ptec_cpt2 = nullptr;
+    QLabel* Label_sortie_pilote_cpt2 = nullptr;
+    TzqLed* zqLed_pilote_cpt2 = nullptr;
+    QLabel* Label_couleur_demain_cpt2 = nullptr;
+    TzqLed* zqLed3 = nullptr;
+    QLabel* Label_index11 = nullptr;
+    QLabel* Label_index12 = nullptr;
+    QLabel* Label_index13 = nullptr;
+    QLabel* Label_index14 = nullptr;
+    QLabel* Label_index15 = nullptr;
+    QLabel* Label_index16 = nullptr;
+    QLineEdit* Edit_index11 = nullptr;
+    QLineEdit* Edit_index12 = nullptr;
+    QLineEdit* Edit_index13 = nullptr;
+    QLineEdit* Edit_index14 = nullptr;
+    QLineEdit* Edit_index15 = nullptr;
+    QLineEdit* Edit_index16 = nullptr;
+    QLabel* Label_injection2 = nullptr;
+    QLineEdit* Edit_injection2 = nullptr;
+
+    // Middle column
+    QPushButton* Button_lecture = nullptr;
+    QPushButton* Button_scan = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button_graphes = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label_type_interface = nullptr;
+    QLabel* Label_com = nullptr;
+    QFrame* Panel_demauto = nullptr;
+    QLabel* Label_demauto1 = nullptr;
+    QLabel* Label_demauto2 = nullptr;
+    QLabel* Label_demauto3 = nullptr;
+    TzqLed* zqLed_Led_bleu = nullptr;
+    QLabel* Label_trame_recue = nullptr;
+
+    // Hidden: the next mail's body and the tray icon's picture
+    QPlainTextEdit* Memo_alerte = nullptr;
+    QLabel* Image3 = nullptr;
+
+private:
+    void creer_menus();
+    void creer_groupes();
+    void creer_colonne_centrale();
+    void creer_composants_caches();
+
+    Settings& settings_;
+    Readings& readings_;
+    OtherWindows windows_;
+    MeterFields cpt1_;
+    MeterFields cpt2_;
+};

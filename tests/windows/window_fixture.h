@@ -1,0 +1,28 @@
+#pragma once
+
+#include "acquisition/program_windows.h"
+#include "recording/Unit_graphiques.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+// The program's eight windows over a settings and readings state of their own.
+class WindowsTest : public ::testing::Test {
+protected:
+    Settings settings;
+    Readings readings;
+    ProgramWindows windows = createProgramWindows(settings, readings);
+    TForm1& form = *windows.Form1;
+    TForm_graphiques& graphs = *windows.others.Form_graphiques;
+
+    template <typename T = QWidget> T* find(const char* name) const {
+        return form.findChild<T*>(QString::fromLatin1(name));
+    }
+};
