@@ -1,5 +1,8 @@
 #include "acquisition/auto_start.h"
 
+#include "platform/com_port.h"
+#include "platform/message_box.h"
+
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -22,9 +25,19 @@ void AutoStart::Timer_minimiseTimer() {
     }
     w_.Panel_demauto->show();
     if (interface_.interface_trouvee == 1) {
-        // A port that cannot be opened is tried again a second later.
+        // A port that cannot be opened is tried again every second. Its box
+        // opens outside the tick, so that the tries go on while it is shown;
+        // the same box is not opened twice.
         w_.Timer_minimise->setInterval(kRetryMs);
-        hooks_.connecter_deconnecter();
+        try {
+            hooks_.connecter_deconnecter();
+        } catch (const ComPortError& error) {
+            const QString text = QString::fromStdString(error.what());
+            QTimer::singleShot(0, w_.Timer_minimise, [text] {
+                message_box::show(message_box::Kind::Error, text);
+            });
+            return;
+        }
         hooks_.minimise();
         w_.Timer_minimise->stop();
         w_.Panel_demauto->hide();

@@ -17,7 +17,7 @@ struct AutoStartWidgets {
 
 struct AutoStartHooks {
     std::function<void()> scan_interface;
-    // Throws when the port cannot be opened; the next tick tries again.
+    // Throws ComPortError when the port cannot be opened.
     std::function<void()> connecter_deconnecter;
     std::function<void()> minimise;
 };

@@ -1,14 +1,26 @@
+#include "acquisition/program_environment.h"
 #include "acquisition/program_windows.h"
+#include "platform/guarded_application.h"
 #include "platform/message_box.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    message_box::setApplicationTitle(QStringLiteral("Dorvanel électrique"));
+    GuardedApplication app(argc, argv);
+    const QString title = QStringLiteral("Dorvanel électrique");
+    QApplication::setApplicationName(QStringLiteral("Dorvanel"));
+    QApplication::setApplicationDisplayName(title);
+    message_box::setApplicationTitle(title);
+    // The window lives on in the tray when it is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const SystemClock clock;
+    const StoredSecrets secrets;
+    const ProgramEnvironment environment{clock, secrets, dossier_programme(),
+                                         QApplication::arguments().mid(1)};
     Settings settings;
     Readings readings;
-    ProgramWindows windows = createProgramWindows(settings, readings);
+    ProgramWindows windows = createProgramWindows(settings, readings, environment);
     windows.Form1->show();
+    // The start-up runs when the shown window first takes the focus.
+    windows.Form1->activateWindow();
     return app.exec();
 }

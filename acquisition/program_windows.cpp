@@ -8,9 +8,10 @@
 #include "publishing/Unit_alertes_mail.h"
 #include "recording/Unit_graphiques.h"
 
-ProgramWindows createProgramWindows(Settings& settings, Readings& readings) {
+ProgramWindows createProgramWindows(Settings& settings, Readings& readings,
+                                    const ProgramEnvironment& environment) {
     ProgramWindows w;
-    w.Form1 = std::make_unique<TForm1>(settings, readings);
+    w.Form1 = std::make_unique<TForm1>(settings, readings, environment);
     TForm1* main = w.Form1.get();
     w.others.Form_a_propos = new TForm_a_propos(main);
     w.others.Form_cfg = new TForm_cfg(main);

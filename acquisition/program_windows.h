@@ -15,4 +15,5 @@ struct ProgramWindows {
 
 // Creates the windows in the program's order: main window, about box,
 // settings dialog, graphs window, mail alerts, BDPV, notice, Cosm.
-ProgramWindows createProgramWindows(Settings& settings, Readings& readings);
+ProgramWindows createProgramWindows(Settings& settings, Readings& readings,
+                                    const ProgramEnvironment& environment);

@@ -19,9 +19,9 @@ namespace {
 
 constexpr uint8_t direction_lignes = 7;
 constexpr int colonne_alerte_armee = 11;
-constexpr char stx = 2;
-constexpr char etx = 3;
-constexpr char cr = 13;
+// Packet delimiters: STX, and CR then ETX.
+const QByteArray debut_trame("\x02", 1);
+const QByteArray fin_trame("\r\x03", 2);
 
 // A timer that is already running keeps its period.
 void active(QTimer* timer) {
@@ -80,8 +80,8 @@ void ReadingControl::branche_demarrage() {
 
     c_.ComPort1.Open();
 
-    c_.ComDataPacket1.setStartString(QByteArray(1, stx));
-    c_.ComDataPacket1.setStopString(QByteArray{cr, etx});
+    c_.ComDataPacket1.setStartString(debut_trame);
+    c_.ComDataPacket1.setStopString(fin_trame);
     w.Button_lecture->setText(QStringLiteral("Arret Lecture"));
     w.Button_scan->setEnabled(false);
     lecture_active = 1;

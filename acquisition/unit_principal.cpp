@@ -21,10 +21,11 @@ constexpr int kGraphsWidthOneMeter = 417;
 constexpr int32_t kInitialChartMaximum = 15;
 } // namespace
 
-TForm1::TForm1(Settings& settings, Readings& readings, QWidget* parent)
+TForm1::TForm1(Settings& settings, Readings& readings, const ProgramEnvironment& environment,
+               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      settings_(settings), readings_(readings) {
+      settings_(settings), readings_(readings), environment_(environment) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Dorvanel"));
     setFont(pixelFont(12, false));
@@ -38,7 +39,9 @@ TForm1::TForm1(Settings& settings, Readings& readings, QWidget* parent)
     creer_colonne_centrale();
     creer_composants_caches();
     layout->addWidget(Panel1);
+    creer_vie();
 
+    FormCreate();
     readings_.max_graphe_cpt1 = kInitialChartMaximum;
     readings_.max_graphe_cpt2 = kInitialChartMaximum;
 }
@@ -47,6 +50,7 @@ void TForm1::relier_fenetres(const OtherWindows& windows) {
     windows_ = windows;
     if (windows_.Form_graphiques)
         windows_.Form_graphiques->setFormCloseHandler([this] { affiche_masque_graphes(); });
+    relier_decodeur();
 }
 
 MeterFields TForm1::champs_compteur(int meter) const {

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "acquisition/auto_start.h"
+#include "acquisition/decoder_context.h"
+#include "acquisition/interface_scan.h"
 #include "acquisition/meter_fields.h"
+#include "acquisition/program_environment.h"
+#include "acquisition/reading_control.h"
+#include "acquisition/reading_widgets.h"
 #include "acquisition/readings.h"
 #include "acquisition/settings_state.h"
+#include "platform/com_data_packet.h"
+#include "platform/text_grid.h"
+#include "recording/daily_scheduler.h"
+#include "recording/recorder.h"
 
+#include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -15,6 +29,8 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+class ComPort;
 class TForm_a_propos;
 class TForm_cfg;
 class TForm_graphiques;
@@ -39,10 +55,12 @@ struct OtherWindows {
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    TForm1(Settings& settings, Readings& readings, QWidget* parent = nullptr);
+    // Runs FormCreate: the tray icon, and with "start" the window reduced.
+    TForm1(Settings& settings, Readings& readings, const ProgramEnvironment& environment,
+           QWidget* parent = nullptr);
 
     // Links the other windows once they exist; the graphs window's close box
-    // then runs affiche_masque_graphes.
+    // then runs affiche_masque_graphes, and the decoder writes the charts.
     void relier_fenetres(const OtherWindows& windows);
     const OtherWindows& fenetres() const { return windows_; }
 
@@ -206,6 +224,64 @@ public:
     QPlainTextEdit* Memo_alerte = nullptr;
     QLabel* Image3 = nullptr;
 
+    // Non-visual components
+    QTimer* Timer_sauv = nullptr;
+    QTimer* Timer_cpts = nullptr;
+    QTimer* Timer_presence_signal = nullptr;
+    QTimer* Timer_minimise = nullptr;
+    QTimer* Timer_donnees_jour = nullptr;
+    QTimer* Timer_mail = nullptr;
+    ComPort* ComPort1 = nullptr;
+    ComDataPacket ComDataPacket1;
+    QSystemTrayIcon* icone_systray = nullptr;
+
+    // The program's state beside the settings and the readings
+    QString repertoire_programme;
+    int32_t mail_redemarrage_envoye = 0;
+    InterfaceState etat_interface;
+    TextGrid StringGrid_prog;       // the alert table
+    TextGrid StringGrid_datastream; // the Cosm datastream table
+    // Sends the mail body (the mail alerts set it).
+    std::function<void()> envoie_mail;
+
+    // The start-up, once the shown window first has the focus.
+    void Panel1Enter();
+    bool demarrage_fait() const { return demarrage_fait_; }
+    void minimise();
+    void message_lecture_en_cours();
+
+    void scan_interface() { scanner_->scan_interface(); }
+    void connecter_deconnecter() { lecture_->connecter_deconnecter(); }
+    void reset_module() { lecture_->reset_module(); }
+    ReadingControl& lecture() { return *lecture_; }
+    AutoStart& demarrage_auto() { return *demarrage_auto_; }
+
+    // Event handlers
+    void Button_lectureClick() { connecter_deconnecter(); }
+    void Button_scanClick() { scan_interface(); }
+    void Button1Click() { minimise(); }
+    void Rduire1Click() { minimise(); }
+    void MinimizeClick() { minimise(); }
+    void Show1Click();
+    void show_allClick();
+    void Quitter1Click();
+    void Comfiguration1Click();
+    void Diagnostique1Click();
+    void Apropos1Click();
+    void message_systray(QSystemTrayIcon::ActivationReason reason);
+    void Sauv_Timer() { recorder_->Sauv_Timer(); }
+    void Cpts_Timer() { lecture_->Cpts_Timer(); }
+    void Timer_presence_signalTimer() { lecture_->Timer_presence_signalTimer(); }
+    void Timer_minimiseTimer() { demarrage_auto_->Timer_minimiseTimer(); }
+    void Timer_donnees_jourTimer();
+    void Timer_mailTimer();
+    void ComPort1RxBuf() { lecture_->ComPort1RxBuf(); }
+    void ComDataPacket1Packet(const QByteArray& packet);
+
+protected:
+    // Only "Quitter" closes the window; its close button does nothing.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void creer_menus();
     void creer_groupes();
@@ -217,4 +293,21 @@ private:
     OtherWindows windows_;
     MeterFields cpt1_;
     MeterFields cpt2_;
+    void creer_vie();
+    void relier_decodeur();
+    void FormCreate();
+    void FormClose();
+    bool demarrage_automatique() const;
+
+    const ProgramEnvironment& environment_;
+    ReadingWidgets widgets_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<DailyScheduler> scheduler_;
+    std::unique_ptr<InterfaceScanner> scanner_;
+    std::unique_ptr<ReadingControl> lecture_;
+    std::unique_ptr<AutoStart> demarrage_auto_;
+    std::array<MeterFields, 2> champs_decodeur_;
+    std::unique_ptr<DecoderContext> decodeur_;
+    bool demarrage_fait_ = false;
+    bool quitter_ = false;
 };

@@ -83,15 +83,13 @@ void TForm1::creer_vie() {
         RecorderHooks{
             [this] { reset_module(); },
             [this](int32_t ms) { Timer_sauv->setInterval(ms); },
-            [this](int meter) {
-                return (meter == 1 ? Edit_optarif : Edit_optarif_cpt2)->text();
-            },
+            [this](int meter) { return (meter == 1 ? Edit_optarif : Edit_optarif_cpt2)->text(); },
         });
     scheduler_ = std::make_unique<DailyScheduler>(
         readings_, settings_, environment_.clock,
         SchedulerHooks{
             [this] { reset_module(); },
-            [this] { return int32_t(interface_.reset_quotidien); },
+            [this] { return int32_t(etat_interface.reset_quotidien); },
             [this](int meter) {
                 if (TForm_graphiques* graphs = windows_.Form_graphiques)
                     (meter == 1 ? graphs->Graphique1 : graphs->Graphique2)->Clear();
@@ -99,14 +97,14 @@ void TForm1::creer_vie() {
             {},
             {},
         });
-    scanner_ = std::make_unique<InterfaceScanner>(interface_, settings_, *ComPort1, widgets_,
-                                                  [this] { affiche_compteur2(); });
     widgets_ = widgets;
+    scanner_ = std::make_unique<InterfaceScanner>(etat_interface, settings_, *ComPort1, widgets_,
+                                                  [this] { affiche_compteur2(); });
     lecture_ = std::make_unique<ReadingControl>(ReadingContext{
-        settings_, readings_, interface_, StringGrid_prog, *recorder_, environment_.clock,
+        settings_, readings_, etat_interface, StringGrid_prog, *recorder_, environment_.clock,
         *ComPort1, ComDataPacket1, repertoire_programme, widgets});
     demarrage_auto_ = std::make_unique<AutoStart>(
-        interface_, AutoStartWidgets{Timer_minimise, Panel_demauto, Label_demauto3},
+        etat_interface, AutoStartWidgets{Timer_minimise, Panel_demauto, Label_demauto3},
         AutoStartHooks{
             [this] { scan_interface(); },
             [this] { connecter_deconnecter(); },
@@ -156,8 +154,8 @@ void TForm1::relier_decodeur() {
         [this] { windows_.Form_pas_teleinfo->show(); },
     };
     decodeur_ = std::make_unique<DecoderContext>(DecoderContext{
-        readings_, settings_, interface_.type_interface, champs_decodeur_[0], champs_decodeur_[1],
-        windows_.Form_pas_teleinfo->Label_pas_tele, std::move(hooks)});
+        readings_, settings_, etat_interface.type_interface, champs_decodeur_[0],
+        champs_decodeur_[1], windows_.Form_pas_teleinfo->Label_pas_tele, std::move(hooks)});
 }
 
 void TForm1::FormCreate() {
@@ -190,18 +188,18 @@ void TForm1::Panel1Enter() {
     d2xx_set_error_boxes(false);
     lecture_->signal_cpt1 = 0;
     lecture_->signal_cpt2 = 0;
-    const QStringList problems = SettingsFiles(repertoire_programme, environment_.secrets)
-                                     .lecture_config(settings_, StringGrid_prog,
-                                                     StringGrid_datastream);
+    const QStringList problems =
+        SettingsFiles(repertoire_programme, environment_.secrets)
+            .lecture_config(settings_, StringGrid_prog, StringGrid_datastream);
     if (!problems.isEmpty())
         message_box::show(message_box::Kind::Error, problems.join(u'\n'));
     scan_interface();
     affiche_compteur2();
-    for (QWidget* index : {static_cast<QWidget*>(Label_index1), Label_index2, Label_index3,
-                           Label_index4, Label_index5, Label_index6,
-                           static_cast<QWidget*>(Edit_index2), Edit_index3, Edit_index4,
-                           Edit_index5, Edit_index6})
-        index->setVisible(true);
+    const std::array<QWidget*, 11> index{Label_index1, Label_index2, Label_index3, Label_index4,
+                                         Label_index5, Label_index6, Edit_index2,  Edit_index3,
+                                         Edit_index4,  Edit_index5,  Edit_index6};
+    for (QWidget* widget : index)
+        widget->setVisible(true);
     affiche_I();
     if (demarrage_automatique()) {
         demarrage_auto_->arme();
@@ -209,11 +207,11 @@ void TForm1::Panel1Enter() {
             mail_redemarrage_envoye == 0) {
             const QDateTime maintenant = environment_.clock.now();
             Memo_alerte->appendPlainText(settings_.mail_entete);
-            Memo_alerte->appendPlainText(QStringLiteral("Redémarrage automatique de l'ordinateur !"));
-            Memo_alerte->appendPlainText(QStringLiteral("le ") +
-                                         regional::shortDate(maintenant.date()) +
-                                         QStringLiteral(" à ") +
-                                         regional::longTime(maintenant.time()));
+            Memo_alerte->appendPlainText(
+                QStringLiteral("Redémarrage automatique de l'ordinateur !"));
+            Memo_alerte->appendPlainText(
+                QStringLiteral("le ") + regional::shortDate(maintenant.date()) +
+                QStringLiteral(" à ") + regional::longTime(maintenant.time()));
             mail_redemarrage_envoye = 1;
             if (envoie_mail)
                 envoie_mail();
@@ -227,10 +225,14 @@ void TForm1::Panel1Enter() {
 
 void TForm1::minimise() {
     Minimize->setEnabled(false);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        hide();
-    else
-        showMinimized(); // without a tray the task bar brings it back
+    // Before the window is first shown there is nothing to reduce: the
+    // program shows it at start in any case.
+    if (isVisible()) {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            hide();
+        else
+            showMinimized(); // without a tray the task bar brings it back
+    }
     Show1->setEnabled(true);
     show_all->setEnabled(true);
     if (graphes_visibles == 1)

@@ -198,9 +198,8 @@ TEST_P(TwoMeterTest, MetersAlternateAtTheirOwnBaudRates) {
     EXPECT_EQ(form().ComPort1->BaudRate(), 1200);
 
     // The dropped packets count toward the switch, not for the meter.
-    ASSERT_TRUE(waitFor([&] {
-        return readings.cpt_actif == 1 && readings.trames_depuis_bascule > c.dropped;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return readings.cpt_actif == 1 && readings.trames_depuis_bascule > c.dropped; }));
     EXPECT_EQ(readings.trames_cpt1, readings.trames_depuis_bascule - c.dropped);
     ASSERT_TRUE(waitFor([&] { return readings.cpt_actif == 2; }));
     EXPECT_GE(readings.trames_cpt1, 5 - c.dropped);
@@ -209,9 +208,8 @@ TEST_P(TwoMeterTest, MetersAlternateAtTheirOwnBaudRates) {
     EXPECT_FALSE(form().zqLed_Led_verte->LedOn());
     EXPECT_FALSE(form().Edit_ADCO1->text().isEmpty());
 
-    ASSERT_TRUE(waitFor([&] {
-        return readings.cpt_actif == 2 && readings.trames_depuis_bascule > c.dropped;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return readings.cpt_actif == 2 && readings.trames_depuis_bascule > c.dropped; }));
     EXPECT_EQ(readings.trames_cpt2, readings.trames_depuis_bascule - c.dropped);
     ASSERT_TRUE(waitFor([&] { return readings.cpt_actif == 1; }));
     EXPECT_FALSE(form().Edit_ADCO2->text().isEmpty());
@@ -337,7 +335,8 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
     QTest::qWait(300);
     ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("COM Port Error: Unable to read com port on COM")));
+    EXPECT_TRUE(
+        boxes[0].text.startsWith(QStringLiteral("COM Port Error: Unable to read com port on COM")));
     EXPECT_FALSE(form().ComPort1->Connected());
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
     EXPECT_TRUE(form().Button_scan->isEnabled());

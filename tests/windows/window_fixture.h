@@ -3,6 +3,7 @@
 #include "acquisition/program_windows.h"
 #include "recording/Unit_graphiques.h"
 
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -16,9 +17,13 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 // The program's eight windows over a settings and readings state of their own.
 class WindowsTest : public ::testing::Test {
 protected:
+    QTemporaryDir folder;
+    StoredSecrets secrets{folder.path()};
+    ManualClock clock;
+    ProgramEnvironment environment{clock, secrets, folder.path() + u'/', {}};
     Settings settings;
     Readings readings;
-    ProgramWindows windows = createProgramWindows(settings, readings);
+    ProgramWindows windows = createProgramWindows(settings, readings, environment);
     TForm1& form = *windows.Form1;
     TForm_graphiques& graphs = *windows.others.Form_graphiques;
 
