@@ -26,6 +26,9 @@ void ComPort::Open() {
         throw ComPortError("COM Port Error: Unable to open com port on " + port_.toStdString());
     serial_.setDataTerminalReady(false);
     serial_.setRequestToSend(false);
+    // What waited while the port was closed came from the meter selected
+    // before: it must not count for the meter selected now.
+    serial_.clear(QSerialPort::Input);
 }
 
 void ComPort::Close() {

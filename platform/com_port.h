@@ -18,7 +18,8 @@ public:
 // The meter interface's COM port with the line settings of the TIC link:
 // 7 data bits, odd parity (not checked), 1 stop bit, no flow control, DTR
 // and RTS off, a 2048-byte read buffer. Every received piece is handed on
-// through rxBuf as it arrives.
+// through rxBuf as it arrives; what arrived while the port was closed is
+// dropped when it opens.
 class ComPort : public QObject {
     Q_OBJECT
 public:
