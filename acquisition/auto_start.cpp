@@ -33,9 +33,8 @@ void AutoStart::Timer_minimiseTimer() {
             hooks_.connecter_deconnecter();
         } catch (const ComPortError& error) {
             const QString text = QString::fromStdString(error.what());
-            QTimer::singleShot(0, w_.Timer_minimise, [text] {
-                message_box::show(message_box::Kind::Error, text);
-            });
+            QTimer::singleShot(0, w_.Timer_minimise,
+                               [text] { message_box::show(message_box::Kind::Error, text); });
             return;
         }
         hooks_.minimise();
