@@ -2,13 +2,14 @@
 # The demo: Dorvanel on a simulated two-meter USB interface (meter 1 historic,
 # meter 2 standard), with its settings and records in demo-output/.
 # With a display it runs until Dorvanel is closed ("Quitter"); without one it
-# runs under Xvfb for a minute and a half, then saves a screenshot.
+# runs under Xvfb, started as with the session ("start": reading starts at
+# once), for a minute and a half, then saves a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/bootstrap.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target Dorvanel ticsim
+cmake --build build -j"$(nproc)" --target Dorvanel ticsim >/dev/null
 
 demo="$PWD/demo-output"
 records="$demo/records"
@@ -50,7 +51,7 @@ rm -f "$shot"
 # Under Xvfb: run for 90 s (the first record comes one minute after reading
 # starts), take a screenshot, then end the program.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  "$1" & program=$!
+  "$1" start & program=$!
   sleep 90
   /usr/bin/import -window root "$2"
   kill "$program"; wait "$program" 2>/dev/null || true

@@ -12,11 +12,14 @@
 #include "tests/support/files.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -89,6 +92,8 @@ protected:
         environment = std::make_unique<ProgramEnvironment>(
             ProgramEnvironment{clock, secrets, folder.path() + u'/', arguments});
         program = createProgramWindows(settings, readings, *environment);
+        if (beforeShow)
+            beforeShow(form());
         form().show();
         form().activateWindow();
         ASSERT_TRUE(waitFor([this] { return form().demarrage_fait(); }));
@@ -132,6 +137,7 @@ protected:
     ProgramWindows program;
     QList<message_box::Box> boxes;
     std::function<void(const message_box::Box&)> onBox;
+    std::function<void(TForm1&)> beforeShow;
     message_box::Handler previousHandler;
 };
 
@@ -411,6 +417,67 @@ TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxAtATime) {
     form().ComPort1->setPort(port);
     ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_FALSE(form().Timer_minimise->isActive());
+}
+
+TEST_F(ProgramTest, TheTrayIconShowsTheWindowOrOpensItsMenu) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    EXPECT_FALSE(form().windowFlags() & Qt::WindowCloseButtonHint);
+    form().Rduire1->trigger();
+    EXPECT_FALSE(form().Minimize->isEnabled());
+    EXPECT_TRUE(form().Show1->isEnabled());
+    form().message_systray(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().isMinimized());
+    EXPECT_FALSE(form().Show1->isEnabled());
+    form().message_systray(QSystemTrayIcon::Context);
+    EXPECT_TRUE(waitFor([&] { return form().PopupsytrayMenu->isVisible(); }));
+    form().PopupsytrayMenu->hide();
+}
+
+TEST_F(ProgramTest, TheRestartMailGoesOnceWithStartAndBothSwitches) {
+    putFileBytes(folder.filePath(QStringLiteral("alertes_mails.ini")),
+                 "[CONFIG_MAIL]\r\nACTIF=1\r\nENTETE=Maison\r\n"
+                 "[CONFIG_ALERTE]\r\nREDEMARRAGE PC=1\r\n");
+    clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    QStringList sent;
+    beforeShow = [&](TForm1& window) {
+        window.envoie_mail = [&] { sent << window.Memo_alerte->toPlainText(); };
+    };
+    startProgram({QStringLiteral("start")});
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], QStringLiteral("Maison\nRedémarrage automatique de l'ordinateur !\n"
+                                      "le 05/03/2024 à 09:05:07"));
+    EXPECT_EQ(form().mail_redemarrage_envoye, 1);
+    // The body then holds the header only, ready for the alerts.
+    EXPECT_EQ(form().Memo_alerte->toPlainText(), QStringLiteral("Maison"));
+}
+
+TEST_F(ProgramTest, SettingsFilesThatCannotBeReadAreReportedInOneBox) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("teleinfo_cfg.ini")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("alertes_mails.ini")));
+    startProgram();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("teleinfo_cfg.ini")));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("alertes_mails.ini")));
+}
+
+// Without a record folder the records and the yearly file go to the
+// program's folder, and the settings file keeps its empty folder.
+TEST_F(ProgramTest, WithoutARecordFolderFilesGoToTheProgramsFolder) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(23, 59, 0)));
+    startProgram();
+    form().Timer_donnees_jourTimer();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("2012teleinfo.csv"))));
+
+    clickLecture();
+    EXPECT_EQ(settings.repertoir_enr, folder.path() + u'/');
+    form().Sauv_Timer();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("enregistrements.csv"))));
+    EXPECT_FALSE(
+        fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini"))).contains("REPERTOIR_ENR"));
 }
 
 } // namespace
