@@ -5,10 +5,9 @@
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
-    const QString title = QStringLiteral("Dorvanel électrique");
-    QApplication::setApplicationName(QStringLiteral("Dorvanel"));
-    QApplication::setApplicationDisplayName(title);
-    message_box::setApplicationTitle(title);
+    // The caption of message and error boxes. Not the display name, which
+    // Qt would append to every window title.
+    message_box::setApplicationTitle(QStringLiteral("Dorvanel électrique"));
     // The window lives on in the tray when it is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

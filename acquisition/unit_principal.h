@@ -298,6 +298,8 @@ private:
     void FormCreate();
     void FormClose();
     bool demarrage_automatique() const;
+    // Shows the refusal box while the port is open.
+    bool refuse_pendant_lecture();
 
     const ProgramEnvironment& environment_;
     ReadingWidgets widgets_;

@@ -64,7 +64,7 @@ void TForm1::creer_vie() {
     ComDataPacket1.setMaxBufferSize(ComPort::kReadBufferSize);
     ComDataPacket1.setOnPacket([this](const QByteArray& packet) { ComDataPacket1Packet(packet); });
 
-    const ReadingWidgets widgets{
+    widgets_ = ReadingWidgets{
         zqLed_Led_verte,
         zqLed_Led_jaune,
         zqLed_Led_bleu,
@@ -97,12 +97,11 @@ void TForm1::creer_vie() {
             {},
             {},
         });
-    widgets_ = widgets;
     scanner_ = std::make_unique<InterfaceScanner>(etat_interface, settings_, *ComPort1, widgets_,
                                                   [this] { affiche_compteur2(); });
     lecture_ = std::make_unique<ReadingControl>(ReadingContext{
         settings_, readings_, etat_interface, StringGrid_prog, *recorder_, environment_.clock,
-        *ComPort1, ComDataPacket1, repertoire_programme, widgets});
+        *ComPort1, ComDataPacket1, repertoire_programme, widgets_});
     demarrage_auto_ = std::make_unique<AutoStart>(
         etat_interface, AutoStartWidgets{Timer_minimise, Panel_demauto, Label_demauto3},
         AutoStartHooks{
@@ -270,11 +269,16 @@ void TForm1::message_lecture_en_cours() {
                       QStringLiteral("Lecture en cours"));
 }
 
+bool TForm1::refuse_pendant_lecture() {
+    if (!ComPort1->Connected())
+        return false;
+    message_lecture_en_cours();
+    return true;
+}
+
 void TForm1::Quitter1Click() {
-    if (ComPort1->Connected()) {
-        message_lecture_en_cours();
+    if (refuse_pendant_lecture())
         return;
-    }
     quitter_ = true;
     close();
 }
@@ -294,10 +298,8 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Comfiguration1Click() {
-    if (ComPort1->Connected()) {
-        message_lecture_en_cours();
+    if (refuse_pendant_lecture())
         return;
-    }
     windows_.Form_cfg->exec();
     affiche_compteur2();
     calcul_periode_enr(settings_);
@@ -305,10 +307,8 @@ void TForm1::Comfiguration1Click() {
 }
 
 void TForm1::Diagnostique1Click() {
-    if (ComPort1->Connected()) {
-        message_lecture_en_cours();
+    if (refuse_pendant_lecture())
         return;
-    }
     scan_interface();
 }
 

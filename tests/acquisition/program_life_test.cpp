@@ -10,10 +10,10 @@
 #include "platform/message_box.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/wait_for.h"
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,21 +31,7 @@
 
 namespace {
 
-constexpr int time_out_ms = 40000;
 constexpr double meter_speed = 20;
-
-// Waits for a condition while the event loop runs.
-::testing::AssertionResult waitFor(const std::function<bool()>& condition,
-                                   int timeOutMs = time_out_ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeOutMs)
-            return ::testing::AssertionFailure() << "not reached within " << timeOutMs << " ms";
-        QTest::qWait(20);
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class ProgramTest : public SimulatorTest {
 protected:

@@ -3,13 +3,9 @@
 #include "platform/com_port.h"
 
 #include "sim_fixture.h"
-
-#include <QElapsedTimer>
-#include <QTest>
+#include "tests/support/wait_for.h"
 
 namespace {
-
-constexpr int time_out_ms = 30000;
 
 class ComPortTest : public SimulatorTest {
 protected:
@@ -29,14 +25,6 @@ protected:
                          [this](const QByteArray& piece) { received += piece; });
         QObject::connect(&port, &ComPort::failed,
                          [this](const QString& message) { failures << message; });
-    }
-
-    bool waitFor(const std::function<bool()>& condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < time_out_ms)
-            QTest::qWait(20);
-        return condition();
     }
 
     ComPort port;
