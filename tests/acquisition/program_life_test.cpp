@@ -5,6 +5,7 @@
 #include "acquisition/interface_scan.h"
 #include "acquisition/program_windows.h"
 #include "acquisition/reading_control.h"
+#include "controls/zqGauge.h"
 #include "controls/zqLed.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"
@@ -210,7 +211,11 @@ TEST_P(TwoMeterTest, MetersAlternateAtTheirOwnBaudRates) {
     EXPECT_EQ(lecture().signal_cpt2, 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
 
+    // Stopping sets meter 1's current gauge to 0 only.
+    const int gaugeCpt2 = form().zqGauge_I1_cpt2->Position();
     clickLecture();
+    EXPECT_EQ(form().zqGauge_I1_cpt1->Position(), 0);
+    EXPECT_EQ(form().zqGauge_I1_cpt2->Position(), gaugeCpt2);
     EXPECT_EQ(lecture().lecture_active, 0);
     EXPECT_FALSE(form().ComPort1->Connected());
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
@@ -464,6 +469,16 @@ TEST_F(ProgramTest, WithoutARecordFolderFilesGoToTheProgramsFolder) {
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("enregistrements.csv"))));
     EXPECT_FALSE(
         fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini"))).contains("REPERTOIR_ENR"));
+}
+
+TEST_F(ProgramTest, TheFullHourRecordModeFirstWaitsForTheNextHour) {
+    writeSettings("PERIODE_ENR=6\r\n");
+    addInterface(wired_description, "historic-base", "standard-base");
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(10, 59, 59)));
+    startProgram();
+    clickLecture();
+    EXPECT_EQ(form().Timer_sauv->interval(), 1000);
+    EXPECT_TRUE(form().Timer_sauv->isActive());
 }
 
 } // namespace
