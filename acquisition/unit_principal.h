@@ -293,7 +293,9 @@ private:
     OtherWindows windows_;
     MeterFields cpt1_;
     MeterFields cpt2_;
+    // The timers, the serial link and the logic they drive.
     void creer_vie();
+    void relier_evenements();
     void relier_decodeur();
     void FormCreate();
     void FormClose();

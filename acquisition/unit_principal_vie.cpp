@@ -109,7 +109,10 @@ void TForm1::creer_vie() {
             [this] { connecter_deconnecter(); },
             [this] { minimise(); },
         });
+    relier_evenements();
+}
 
+void TForm1::relier_evenements() {
     connect(Timer_sauv, &QTimer::timeout, this, &TForm1::Sauv_Timer);
     connect(Timer_cpts, &QTimer::timeout, this, &TForm1::Cpts_Timer);
     connect(Timer_presence_signal, &QTimer::timeout, this, &TForm1::Timer_presence_signalTimer);
