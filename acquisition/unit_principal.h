@@ -287,12 +287,6 @@ private:
     void creer_groupes();
     void creer_colonne_centrale();
     void creer_composants_caches();
-
-    Settings& settings_;
-    Readings& readings_;
-    OtherWindows windows_;
-    MeterFields cpt1_;
-    MeterFields cpt2_;
     // The timers, the serial link and the logic they drive.
     void creer_vie();
     void relier_evenements();
@@ -303,6 +297,11 @@ private:
     // Shows the refusal box while the port is open.
     bool refuse_pendant_lecture();
 
+    Settings& settings_;
+    Readings& readings_;
+    OtherWindows windows_;
+    MeterFields cpt1_;
+    MeterFields cpt2_;
     const ProgramEnvironment& environment_;
     ReadingWidgets widgets_;
     std::unique_ptr<Recorder> recorder_;
