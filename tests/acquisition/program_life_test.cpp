@@ -413,6 +413,13 @@ TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxAtATime) {
 TEST_F(ProgramTest, TheTrayIconShowsTheWindowOrOpensItsMenu) {
     addInterface(wired_description, "historic-base", "standard-base");
     startProgram();
+    // A later entry of the focus does not run the start-up again.
+    sim.clearLog();
+    form().Button1->setFocus();
+    form().Button_scan->setFocus();
+    ASSERT_TRUE(waitFor([&] { return form().Button_scan->hasFocus(); }));
+    EXPECT_TRUE(sim.log().empty());
+
     EXPECT_FALSE(form().windowFlags() & Qt::WindowCloseButtonHint);
     form().Rduire1->trigger();
     EXPECT_FALSE(form().Minimize->isEnabled());
