@@ -238,6 +238,9 @@ TEST_F(ProgramTest, MeterTwoNotWiredTripsTheWatchAfterTheFirstSwitch) {
     startProgram();
     clickLecture();
     ASSERT_TRUE(waitFor([&] { return readings.cpt_actif == 2; }));
+    // The switch gives the new meter a whole watch period.
+    EXPECT_TRUE(form().Timer_presence_signal->isActive());
+    EXPECT_TRUE(boxes.isEmpty());
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Vérifier branchement Compteur 2")});
     EXPECT_EQ(boxes.first().kind, message_box::Kind::Plain);
