@@ -47,34 +47,42 @@ QLineEdit* makeField(QWidget* parent, const QString& name, int x, int y, int wid
     return field;
 }
 
+void applyLampDesign(TzqLed& lamp, TColor lit) {
+    lamp.setBGColor(clSilver);
+    lamp.setBorder(btRaised);
+    lamp.setBorderMargin(3);
+    lamp.setLedOffColor(clGray);
+    lamp.setLedOnColor(lit);
+}
+
 TzqLed* makeLamp(QWidget* parent, const QString& name, int x, int y, int width, int height,
                  TColor lit) {
     auto* lamp = new TzqLed(parent);
     lamp->setObjectName(name);
     lamp->setGeometry(x, y, width, height);
-    lamp->setBGColor(clSilver);
-    lamp->setBorder(btRaised);
-    lamp->setBorderMargin(3);
-    lamp->setLedOffColor(clGray);
-    lamp->setLedOnColor(lit);
+    applyLampDesign(*lamp, lit);
     return lamp;
+}
+
+void applyGaugeDesign(TzqGauge& gauge) {
+    gauge.setOrientation(otHorizontal);
+    gauge.setGaugeStyle(gsBar);
+    gauge.setColorStyle(csMultiColor);
+    gauge.setBorderStyle(bsLowered);
+    gauge.setBGBrush({clSilver, bsSolid});
+    gauge.setMinValue(0);
+    gauge.setMaxValue(100);
+    gauge.setZone1Limit(60);
+    gauge.setZone2Limit(80);
+    gauge.setZone1Color(clLime);
+    gauge.setZone2Color(clYellow);
+    gauge.setZone3Color(clRed);
 }
 
 TzqGauge* makeGauge(QWidget* parent, const QString& name, int x, int y) {
     auto* gauge = new TzqGauge(parent);
     gauge->setObjectName(name);
     gauge->setGeometry(x, y, 100, 17);
-    gauge->setOrientation(otHorizontal);
-    gauge->setGaugeStyle(gsBar);
-    gauge->setColorStyle(csMultiColor);
-    gauge->setBorderStyle(bsLowered);
-    gauge->setBGBrush({clSilver, bsSolid});
-    gauge->setMinValue(0);
-    gauge->setMaxValue(100);
-    gauge->setZone1Limit(60);
-    gauge->setZone2Limit(80);
-    gauge->setZone1Color(clLime);
-    gauge->setZone2Color(clYellow);
-    gauge->setZone3Color(clRed);
+    applyGaugeDesign(*gauge);
     return gauge;
 }

@@ -26,9 +26,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
 QLineEdit* makeField(QWidget* parent, const QString& name, int x, int y, int width);
 
 // A lamp on silver with a raised border, margin 3, unlit grey, lit `lit`.
+void applyLampDesign(TzqLed& lamp, TColor lit);
 TzqLed* makeLamp(QWidget* parent, const QString& name, int x, int y, int width, int height,
                  TColor lit);
 
 // A 100 x 17 horizontal current gauge: lime, yellow and red zones with limits
 // 60 and 80 on 0 to 100, lowered border, silver background.
+void applyGaugeDesign(TzqGauge& gauge);
 TzqGauge* makeGauge(QWidget* parent, const QString& name, int x, int y);
