@@ -122,6 +122,16 @@ IniDocument readOrEmpty(const QString& path, QStringList& problems) {
     }
 }
 
+// A table that cannot be read is left as it is, and said.
+bool readTable(const IniDocument& file, TextGrid& grid, QStringList& problems) {
+    try {
+        return stored_table::read(file, grid);
+    } catch (const FileError& error) {
+        problems.append(error.message());
+        return false;
+    }
+}
+
 } // namespace
 
 SettingsFiles::SettingsFiles(QString programFolder, const StoredSecrets& secrets)
@@ -143,7 +153,7 @@ QStringList SettingsFiles::lecture_config(Settings& settings, TextGrid& StringGr
     KeyReader alertesReader(alertes, secrets_, problems);
     mailKeys(alertesReader, settings);
     settings.mail_tableau_vide = alertes.readString(kMail, kTableauVide, QStringLiteral("OUI"));
-    if (settings.mail_tableau_vide != u"OUI" && stored_table::read(alertes, StringGrid_prog))
+    if (settings.mail_tableau_vide != u"OUI" && readTable(alertes, StringGrid_prog, problems))
         settings.nb_alertes = StringGrid_prog.rowCount();
 
     const IniDocument teleinfo = readOrEmpty(teleinfoPath(), problems);
@@ -156,7 +166,7 @@ QStringList SettingsFiles::lecture_config(Settings& settings, TextGrid& StringGr
     cosmKeys(teleinfoReader, settings);
     settings.cosm_tableau_vide = teleinfo.readString(kCosm, kTableauVide, QStringLiteral("OUI"));
     if (settings.cosm_tableau_vide != u"OUI") {
-        if (stored_table::read(teleinfo, StringGrid_datastream))
+        if (readTable(teleinfo, StringGrid_datastream, problems))
             settings.nb_datastreams = StringGrid_datastream.rowCount();
     } else {
         settings.nb_datastreams = 0;

@@ -12,7 +12,8 @@ namespace stored_table {
 // Reads the table into the grid, which takes the stored counts (with its own
 // counts as defaults for values that are not integers) and a text for every
 // cell, empty where no key exists. When [GENERAL] lacks either count, nothing
-// is read, the grid stays as it is, and the result is false.
+// is read, the grid stays as it is, and the result is false. Counts of more
+// than a million cells raise FileError and leave the grid as it is.
 bool read(const IniDocument& file, TextGrid& grid);
 
 // Writes the counts, the flag into ownerSection, then the cells, each write

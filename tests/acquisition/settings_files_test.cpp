@@ -121,6 +121,22 @@ TEST_F(SettingsFilesTest, TheTablesAreReadOnlyWhenTheirFlagIsNotExactlyOui) {
     }
 }
 
+TEST_F(SettingsFilesTest, AHandEditedTableTooLargeToHoldIsReportedAndNotRead) {
+    const QByteArray table = "[GENERAL]\r\nCOLCOUNT=17\r\nROWCOUNT=2000000000\r\n[0]\r\n0=a\r\n";
+    put(alertes(), "[CONFIG_MAIL]\r\nTABLEAU VIDE=NON\r\n" + table);
+    put(teleinfo(),
+        "[CONFIG_PRG]\r\nNOM_CPT1=Maison\r\n[CONFIG_COSM]\r\nTABLEAU VIDE=NON\r\n" + table);
+    const QStringList problems = load();
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_TRUE(problems[0].startsWith(alertes())) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains("ROWCOUNT 2000000000")) << problems[0].toStdString();
+    EXPECT_EQ(prog_, TextGrid(17, 1));
+    EXPECT_EQ(settings_.nb_alertes, 1);
+    EXPECT_EQ(datastream_, TextGrid(5, 1));
+    EXPECT_EQ(settings_.nb_datastreams, 0);
+    EXPECT_EQ(settings_.nom_cpt1, "Maison");
+}
+
 TEST_F(SettingsFilesTest, ThePeriodsFallBackToOneMinuteForValuesOutsideTheirLists) {
     const struct {
         const char* value;
