@@ -41,10 +41,9 @@ std::optional<QString> ligne_totaux(const Readings& readings, const Settings& se
         return std::nullopt;
     QString ligne =
         date.mois + u',' + date.jour + u',' + valeurs_index(cpt1, cpt1.option_tarifaire);
-    if (deux_compteurs(settings)) {
-        const MeterReadings& cpt2 = readings.cpt(2);
+    const MeterReadings& cpt2 = readings.cpt(2);
+    if (deux_compteurs(settings) && cpt2.option_tarifaire != option_code::inconnu)
         ligne += u',' + valeurs_index(cpt2, cpt2.option_tarifaire);
-    }
     return ligne;
 }
 

@@ -16,6 +16,8 @@
 QString chemin_totaux_annuels(const Settings& settings, const JourMoisAnnee& date);
 
 std::optional<QString> ligne_descripteur(const Readings& readings, const Settings& settings);
+// Month, day, meter 1's indexes, then with two meters meter 2's indexes (none,
+// and no separator, while meter 2's option code is -1).
 std::optional<QString> ligne_totaux(const Readings& readings, const Settings& settings,
                                     const JourMoisAnnee& date);
 

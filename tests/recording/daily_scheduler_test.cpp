@@ -93,7 +93,7 @@ TEST_F(DailySchedulerTest, UnknownCalendarCreatesTheFileEmptyAndItNeverGetsADesc
     readings.cpt(1).base = "012345678";
     readings.cpt(2).option_tarifaire = option_code::inconnu;
     tick(23, 59, 30, QDate(2012, 6, 1));
-    EXPECT_EQ(lines(annuel()), QStringList{"06,01,012345678,"});
+    EXPECT_EQ(lines(annuel()), QStringList{"06,01,012345678"});
 }
 
 // The tick of 23:59 came late, after midnight of the last day of the year.
