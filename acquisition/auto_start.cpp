@@ -30,7 +30,8 @@ void AutoStart::Timer_minimiseTimer() {
         // the same box is not opened twice.
         w_.Timer_minimise->setInterval(kRetryMs);
         try {
-            hooks_.connecter_deconnecter();
+            if (!hooks_.lecture_demarree())
+                hooks_.connecter_deconnecter();
         } catch (const ComPortError& error) {
             const QString text = QString::fromStdString(error.what());
             QTimer::singleShot(0, w_.Timer_minimise,

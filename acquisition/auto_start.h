@@ -19,12 +19,15 @@ struct AutoStartHooks {
     std::function<void()> scan_interface;
     // Throws ComPortError when the port cannot be opened.
     std::function<void()> connecter_deconnecter;
+    // True once reading has been started.
+    std::function<bool()> lecture_demarree;
     std::function<void()> minimise;
 };
 
 // The start with the session ("start" argument): starts reading and reduces
 // the window as soon as the interface is found, rescanning every second,
-// and gives up with "ERREUR" after 121 rescans.
+// and gives up with "ERREUR" after 121 rescans. A reading started by hand
+// meanwhile goes on: the window is then only reduced.
 class AutoStart {
 public:
     static constexpr int kFirstTickMs = 500;

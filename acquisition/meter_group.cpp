@@ -173,7 +173,7 @@ MeterGroup buildMeterGroup(QWidget* parent, int meter, int left) {
     g.GroupBox = box;
     MeterFields& f = g.fields;
 
-    g.zqLed_ligne = makeLamp(box, n.lamp, 8, 22, 25, 25, meter == 1 ? clLime : clYellow);
+    g.zqLed_ligne = makeLamp(box, n.lamp, 8, 24, 25, 25, meter == 1 ? clLime : clYellow);
     f.Label_ADCO = makeLabel(box, n.Label_ADCO, "ADCO", 40, 22, 44);
     f.Edit_ADCO = makeField(box, n.Edit_ADCO, 86, 20, 100);
     f.Label_isousc = makeLabel(box, n.Label_isousc, "Intensité souscrite", 192, 22, 136);
@@ -212,9 +212,11 @@ MeterGroup buildMeterGroup(QWidget* parent, int meter, int left) {
     for (int k = 0; k < 6; ++k) {
         const QString number = QString::number(n.first_index + k);
         const int y = 248 + 30 * k;
-        f.Label_index[k] = makeLabel(box, "Label_index" + number, kIndexCaptions[k], 8, y + 2, 241);
+        f.Label_index[k] = makeLabel(box, "Label_index" + number, kIndexCaptions[k], 8, y, 241);
         f.Label_index[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         f.Edit_index[k] = makeField(box, "Edit_index" + number, kIndexFieldX, y, 113);
+        // As high as its field, so that its caption stands level with the index.
+        f.Label_index[k]->resize(241, f.Edit_index[k]->height());
     }
     f.Label_injection = makeLabel(box, n.Label_injection, "Injection réseau", 8, 432, 241);
     f.Label_injection->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -107,6 +107,7 @@ void TForm1::creer_vie() {
         AutoStartHooks{
             [this] { scan_interface(); },
             [this] { connecter_deconnecter(); },
+            [this] { return lecture_->lecture_active == 1; },
             [this] { minimise(); },
         });
     relier_evenements();

@@ -293,6 +293,18 @@ TEST_F(ProgramTest, StartArgumentWithoutInterfaceGivesUpAfter121Rescans) {
     EXPECT_EQ(interface_().interface_trouvee, 0);
 }
 
+TEST_F(ProgramTest, TheAutomaticStartKeepsAReadingStartedByHand) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram({QStringLiteral("start")});
+    clickLecture();
+    ASSERT_TRUE(reading());
+    ASSERT_TRUE(waitFor([&] { return !form().Timer_minimise->isActive(); }));
+    EXPECT_TRUE(reading());
+    EXPECT_FALSE(form().Panel_demauto->isVisible());
+    EXPECT_TRUE(form().Show1->isEnabled());
+    EXPECT_TRUE(waitForPackets(1, 2));
+}
+
 TEST_F(ProgramTest, StartArgumentIsExact) {
     addInterface(wired_description, "historic-base", "standard-base");
     startProgram({QStringLiteral("Start")});

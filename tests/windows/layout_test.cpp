@@ -177,6 +177,13 @@ TEST_F(WindowsTest, RowsDoNotOverlapAndCaptionsFit) {
     }
 }
 
+TEST_F(WindowsTest, MeterLineLampsStandOnTheFirstRow) {
+    for (const TzqLed* lamp : {form.zqLed_Led_verte, form.zqLed_Led_jaune}) {
+        EXPECT_EQ(lamp->y(), 24) << qPrintable(lamp->objectName());
+        EXPECT_EQ(lamp->size(), QSize(25, 25)) << qPrintable(lamp->objectName());
+    }
+}
+
 TEST_F(WindowsTest, IndexRowNHoldsLabelNBesideFieldN) {
     for (int meter : {1, 2}) {
         const MeterFields f = form.champs_compteur(meter);
@@ -185,6 +192,7 @@ TEST_F(WindowsTest, IndexRowNHoldsLabelNBesideFieldN) {
             const QRect label = f.Label_index[n]->geometry();
             const QRect field = f.Edit_index[n]->geometry();
             EXPECT_EQ(field.top(), 248 + 30 * n);
+            EXPECT_EQ(label.top(), 248 + 30 * n);
             EXPECT_EQ(label.center().y(), field.center().y());
             EXPECT_LT(label.right(), field.left());
             EXPECT_EQ(label.width(), 241);
