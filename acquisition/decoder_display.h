@@ -2,6 +2,7 @@
 
 #include "acquisition/decoder_context.h"
 #include "acquisition/tic_groups.h"
+#include "platform/cp1252.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,9 @@
 // Display steps that several decoding sections share.
 namespace decoder {
 
+// Group data as a text: the programs' 8-bit characters are Windows ANSI.
 inline QString text(const QByteArray& data) {
-    return QString::fromLatin1(data);
+    return cp1252::decode(data);
 }
 
 // Runs the steps of one group; an error raised by a hook (a value that does

@@ -45,7 +45,8 @@ Group historicGroup(const QByteArray& packet, const QByteArray& searchText, int 
     g.data = copyAt(packet, g.position + n + 1, width);
     const QByteArray label = searchText.startsWith(LF) ? searchText.mid(1) : searchText;
     char check = 0;
-    g.passes = characterAt(packet, qsizetype(g.position) + n + width + 2, check) &&
+    g.passes = g.position > 0 &&
+               characterAt(packet, qsizetype(g.position) + n + width + 2, check) &&
                check == checkCharacter(label + ' ' + g.data);
     return g;
 }
@@ -62,7 +63,7 @@ Group standardGroup(const QByteArray& packet, const QByteArray& label) {
     const int c = findFrom(packet, CR, t);
     g.data = copyAt(packet, t + 1, c - t - 3);
     char check = 0;
-    g.passes = c > 0 && characterAt(packet, qsizetype(c) - 1, check) &&
+    g.passes = g.position > 0 && c > 0 && characterAt(packet, qsizetype(c) - 1, check) &&
                check == checkCharacter(copyAt(packet, g.position, c - g.position - 1));
     return g;
 }

@@ -11,7 +11,9 @@
 // The last group has no CR. A group is found at the first occurrence of its
 // search text anywhere in the packet (0 when absent), and its pieces are
 // copied at fixed offsets from there; a copy that runs past the end of the
-// packet is shorter, one that starts past the end is empty.
+// packet is shorter, one that starts past the end is empty. A group whose
+// search text is absent is copied from the start of the packet but never
+// passes its check.
 namespace tic {
 
 inline constexpr char LF = '\n';

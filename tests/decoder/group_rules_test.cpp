@@ -72,6 +72,18 @@ TEST(GroupRules, StandardGroupPlaces) {
     }
 }
 
+TEST(GroupRules, AnAbsentLabelNeverPasses) {
+    // The characters at the absent label's places would make a good group.
+    const tic::Group historic = tic::historicGroup("\nABCDE45 ?", "ISOUSC", 2);
+    EXPECT_EQ(historic.data, "45");
+    EXPECT_FALSE(historic.passes);
+    const QByteArray address = "\nADSC\t031764953300\t6\r\nPRM\t1\t";
+    ASSERT_EQ(tic::checkCharacter("\nADSC\t031764953300\t6"), '6');
+    const tic::Group standard = tic::standardGroup(address, "EAIT");
+    EXPECT_EQ(standard.data, "031764953300");
+    EXPECT_FALSE(standard.passes);
+}
+
 TEST(FrameRules, FirstTextFoundDecidesTheKind) {
     const std::pair<QByteArray, FrameKind> cases[] = {
         {"\nJAUNE x\r\nADCO y", FrameKind::historique},

@@ -5,6 +5,7 @@
 #include "controls/zqAGraph.h"
 #include "controls/zqGauge.h"
 #include "controls/zqLed.h"
+#include "platform/cp1252.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -220,6 +221,18 @@ TEST(HistoricFrames, TariffPeriodTable) {
         EXPECT_EQ(f.zqLed_pilote->LedOn(), s.pilot) << s.ptec.toStdString();
         EXPECT_EQ(w.readings.cpt(1).ptec, QString::fromLatin1(s.ptec));
     }
+}
+
+TEST(HistoricFrames, EightBitCharactersAreReadAsWindowsAnsi) {
+    Reading w(1);
+    const QByteArray address = "02186134\x80\x92\x9C\xE9";
+    w.decode(packetOf(historicGroup("ADCO", address) + historicGroup("OPTARIF", "BASE") +
+                      historicGroup("PTEC", "HC\x92.")));
+    const MeterReadings& r = w.readings.cpt(1);
+    EXPECT_EQ(r.adco, QStringLiteral("02186134€’œé"));
+    EXPECT_EQ(w.cpt(1).Edit_ADCO->text(), QStringLiteral("02186134€’œé"));
+    EXPECT_EQ(cp1252::encode(r.adco), address);
+    EXPECT_EQ(cp1252::encode(r.ptec), QByteArray("HC\x92."));
 }
 
 TEST(HistoricFrames, TomorrowColourTable) {

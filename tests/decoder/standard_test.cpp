@@ -225,6 +225,16 @@ TEST_F(StandardFrames, IndexesAndInjectedEnergy) {
     EXPECT_FALSE(f.Label_injection->isEnabled()) << "greyed by the identity packet, for the run";
 }
 
+TEST_F(StandardFrames, NoInjectionGroupWhateverTheAddress) {
+    // Summed from the start of the packet, this address's group would check.
+    Reading w(1);
+    w.decode(packetOf(standardGroup("ADSC", "031764953300") + standardGroup("VTIC", "02") +
+                      standardGroup("NGTF", "BASE") + kLastGroup));
+    EXPECT_EQ(w.readings.cpt(1).eait, "");
+    EXPECT_EQ(w.cpt(1).Edit_injection->text(), "");
+    EXPECT_FALSE(w.cpt(1).Label_injection->isEnabled());
+}
+
 TEST_F(StandardFrames, ApparentPowerByVersionAndOption) {
     struct Case {
         QByteArray vtic;
