@@ -28,6 +28,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
                   int width) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    // Captions also carry texts from the meters and the settings.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(kTextPixels, true));
     label->setGeometry(x, y, width, kLabelHeight);
     return label;

@@ -26,6 +26,8 @@ QLabel* makeMeterCaption(QWidget* parent, const char* name, const QString& text,
                          int width) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    // The caption carries the meter's name from the settings.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(left, 248, width, 30);
     label->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Arial"));

@@ -201,3 +201,15 @@ TEST_F(WindowsTest, IndexRowNHoldsLabelNBesideFieldN) {
         }
     }
 }
+
+TEST_F(WindowsTest, CaptionsFromTheMetersAndTheSettingsAreNeverMarkup) {
+    settings.nom_cpt1 = QStringLiteral("<b>Maison</b>");
+    form.affiche_compteur2();
+    for (const QLabel* label : {find<QLabel>("Label_index1"), find<QLabel>("Label_index16"),
+                                graphs.findChild<QLabel*>("Label_cpt1")}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(graphs.findChild<QLabel*>("Label_cpt1")->text(),
+              QStringLiteral("Compteur 1: <b>Maison</b>"));
+}
