@@ -67,7 +67,6 @@ struct Settings {
     int32_t mode_mono_tri_of(int meter) const {
         return meter == 1 ? mode_mono_tri : mode_mono_tri_cpt2;
     }
-    const QString& nom_of(int meter) const { return meter == 1 ? nom_cpt1 : nom_cpt2; }
 
     bool operator==(const Settings&) const = default;
 };

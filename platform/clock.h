@@ -9,7 +9,6 @@ public:
     virtual ~Clock() = default;
     // Local date and time of day.
     virtual QDateTime now() const = 0;
-    QDateTime nowUtc() const { return now().toUTC(); }
 };
 
 class SystemClock final : public Clock {
@@ -17,14 +16,13 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
-// A clock that stands still until it is set or advanced.
+// A clock that stands still until it is set.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(QDateTime start = QDateTime(QDate(2012, 5, 31), QTime(12, 0)))
         : current_(std::move(start)) {}
     QDateTime now() const override { return current_; }
     void set(const QDateTime& when) { current_ = when; }
-    void advanceMs(qint64 ms) { current_ = current_.addMSecs(ms); }
 
 private:
     QDateTime current_;
