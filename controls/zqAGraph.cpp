@@ -1,8 +1,8 @@
 #include "controls/zqAGraph.h"
 
 #include "controls/sample_text.h"
-#include "platform/message_box.h"
 #include "platform/cp1252.h"
+#include "platform/message_box.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -17,8 +17,8 @@ namespace {
 // Records the texts of the message boxes instead of showing them.
 struct MessageRecorder {
     QStringList texts;
-    message_box::Handler previous = message_box::setHandler(
-        [this](const message_box::Box& box) { texts << box.text; });
+    message_box::Handler previous =
+        message_box::setHandler([this](const message_box::Box& box) { texts << box.text; });
     ~MessageRecorder() { message_box::setHandler(previous); }
 };
 
