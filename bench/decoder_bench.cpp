@@ -1,6 +1,6 @@
 // Cost of one whole frame, from its bytes to the readings and the window
 // updates: assembler, decoder, fields, gauges, lamps and chart sample.
-#include "tests/decoder/decoder_window.h"
+#include "tests/acquisition/decoder/decoder_window.h"
 
 #include <QApplication>
 #include <QFile>

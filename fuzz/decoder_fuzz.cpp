@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, cut into pieces, to the packet assembler and the
 // frame decoder on an offscreen window, under every meter and chart setting
 // the first bytes choose. One window serves every input; its state is reset.
-#include "tests/decoder/decoder_window.h"
+#include "tests/acquisition/decoder/decoder_window.h"
 
 #include <QApplication>
 

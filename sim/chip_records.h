@@ -2,7 +2,7 @@
 
 // Configuration records of simulated FT232R chips.
 
-#include "platform/d2xx_backend.h"
+#include "platform/device/d2xx_backend.h"
 
 #include <string>
 

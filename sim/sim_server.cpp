@@ -1,7 +1,7 @@
 #include "sim/sim_server.h"
 
-#include "platform/d2xx_record_text.h"
-#include "platform/d2xx_sim_protocol.h"
+#include "platform/device/d2xx_record_text.h"
+#include "platform/device/d2xx_sim_protocol.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "sim/simulator.h"
 
-#include "platform/d2xx_record_text.h"
+#include "platform/device/d2xx_record_text.h"
 
 #include <chrono>
 #include <cmath>

@@ -9,7 +9,7 @@
 // Devices keep their place in the simulator's list whether plugged or not;
 // the driver order (D2XX indexes) counts the plugged ones only.
 
-#include "platform/d2xx_backend.h"
+#include "platform/device/d2xx_backend.h"
 #include "sim/meter_source.h"
 #include "sim/pty_port.h"
 

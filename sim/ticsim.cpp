@@ -1,7 +1,7 @@
 // ticsim: the meter interface simulator as a program of its own, reached by
 // the programs through D2XX_SIM=<socket>, and by `ticsim --control`.
 
-#include "platform/d2xx_sim_client.h"
+#include "platform/device/d2xx_sim_client.h"
 #include "sim/chip_records.h"
 #include "sim/sim_server.h"
 #include "sim/simulator.h"

@@ -29,7 +29,7 @@ printf '%s\r\n' \
 
 socket="$demo/ticsim.sock"
 rm -f "$socket"
-build/sim/ticsim --socket "$socket" --device usb --meter1 historic-hc --meter2 standard-base \
+build/bin/ticsim --socket "$socket" --device usb --meter1 historic-hc --meter2 standard-base \
   >"$demo/ticsim.log" 2>&1 &
 ticsim_pid=$!
 trap 'kill "$ticsim_pid" 2>/dev/null || true; wait "$ticsim_pid" 2>/dev/null || true' EXIT
@@ -41,7 +41,7 @@ done
 export D2XX_SIM="$socket" DORVANEL_PROGRAM_FOLDER="$demo"
 
 if [ -n "${DISPLAY:-}" ]; then
-  build/acquisition/Dorvanel "$@"
+  build/bin/Dorvanel "$@"
   echo "Records: $records"
   exit 0
 fi
@@ -55,7 +55,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   sleep 90
   /usr/bin/import -window root "$2"
   kill "$program"; wait "$program" 2>/dev/null || true
-' demo build/acquisition/Dorvanel "$shot"
+' demo build/bin/Dorvanel "$shot"
 
 echo "Screenshot: $shot"
 echo "Records: $records"

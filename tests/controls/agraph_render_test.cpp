@@ -1,4 +1,4 @@
-#include "controls/zqAGraph.h"
+#include "controls/zq_agraph.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"
 

@@ -1,5 +1,5 @@
-#include "controls/zqAGraph.h"
-#include "platform/message_box.h"
+#include "controls/zq_agraph.h"
+#include "platform/ui/message_box.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"
 

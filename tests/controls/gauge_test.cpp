@@ -1,4 +1,4 @@
-#include "controls/zqGauge.h"
+#include "controls/zq_gauge.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"
 

@@ -1,4 +1,4 @@
-#include "controls/zqLed.h"
+#include "controls/zq_led.h"
 #include "tests/controls/pixels.h"
 
 #include <gtest/gtest.h>

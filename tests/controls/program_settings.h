@@ -1,10 +1,10 @@
 #pragma once
 
-#include "acquisition/window_style.h"
-#include "controls/zqAGraph.h"
-#include "controls/zqGauge.h"
-#include "controls/zqLed.h"
-#include "recording/Unit_graphiques.h"
+#include "acquisition/windows/window_style.h"
+#include "controls/zq_agraph.h"
+#include "controls/zq_gauge.h"
+#include "controls/zq_led.h"
+#include "recording/graphs/unit_graphiques.h"
 
 // The controls as the program sets them up: the graphs window's charts, the
 // main window's current gauges and lamps.

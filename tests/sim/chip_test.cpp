@@ -1,6 +1,6 @@
 // The simulated FT232R as the programs see it through the D2XX functions.
 
-#include "platform/d2xx.h"
+#include "platform/device/d2xx.h"
 
 #include "record_buffers.h"
 #include "sim_fixture.h"

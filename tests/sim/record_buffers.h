@@ -2,7 +2,7 @@
 
 // A version 2 configuration record with the text buffers the programs give it.
 
-#include "platform/d2xx.h"
+#include "platform/device/d2xx.h"
 
 struct RecordBuffers {
     char manufacturer[FT_MANUFACTURER_SIZE];

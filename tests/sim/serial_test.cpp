@@ -1,7 +1,7 @@
 // A program's road to the meters: CBUS pins set through the D2XX layer,
 // then the simulated COM port read with Qt SerialPort.
 
-#include "platform/d2xx.h"
+#include "platform/device/d2xx.h"
 
 #include "sim_fixture.h"
 #include "tic_check.h"

@@ -2,7 +2,7 @@
 
 // An in-process simulator installed as the D2XX back end for one test.
 
-#include "platform/d2xx_backend.h"
+#include "platform/device/d2xx_backend.h"
 #include "sim/chip_records.h"
 #include "sim/simulator.h"
 

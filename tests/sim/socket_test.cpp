@@ -1,7 +1,7 @@
 // The simulator reached over its socket, as the programs reach ticsim.
 
-#include "platform/d2xx.h"
-#include "platform/d2xx_sim_client.h"
+#include "platform/device/d2xx.h"
+#include "platform/device/d2xx_sim_client.h"
 #include "sim/sim_server.h"
 
 #include "record_buffers.h"

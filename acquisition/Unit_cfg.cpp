@@ -1,7 +1,0 @@
-#include "acquisition/Unit_cfg.h"
-
-TForm_cfg::TForm_cfg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form_cfg"));
-    setWindowTitle(QStringLiteral("Configuration Interface Dorvanel"));
-    resize(647, 468);
-}

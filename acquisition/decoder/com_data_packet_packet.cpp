@@ -1,0 +1,60 @@
+#include "acquisition/decoder/com_data_packet_packet.h"
+
+#include "acquisition/decoder/decoder_sections.h"
+#include "acquisition/decoder/frame_rules.h"
+
+#include <exception>
+
+namespace decoder {
+
+using frame_rules::FrameKind;
+
+namespace {
+
+// Alert evaluation and packet counts, on every packet that was not dropped.
+// An error of the evaluation is handed back once the packet is counted.
+std::exception_ptr tail(DecoderContext& ctx) {
+    std::exception_ptr alertError;
+    const Settings& s = ctx.settings;
+    if (s.mail_actif == 1 && s.mail_tableau_vide != QLatin1String("OUI") && ctx.hooks.mail_alerte) {
+        try {
+            ctx.hooks.mail_alerte();
+        } catch (...) {
+            alertError = std::current_exception();
+        }
+    }
+    Readings& r = ctx.readings;
+    if (r.cpt_actif == 1 || r.cpt_actif == 2)
+        r.trames_of(r.cpt_actif) = frame_rules::nextMeterCount(r.trames_of(r.cpt_actif));
+    r.trames_depuis_bascule = frame_rules::nextSwitchCount(r.trames_depuis_bascule);
+    return alertError;
+}
+
+} // namespace
+
+void ComDataPacket1Packet(DecoderContext& ctx, const QByteArray& Str) {
+    Readings& r = ctx.readings;
+    if (frame_rules::dropped(r.trames_depuis_bascule, ctx.type_interface)) {
+        ++r.trames_depuis_bascule;
+        return;
+    }
+    const FrameKind kind = frame_rules::frameKind(Str);
+    if (frame_rules::identityGate(r)) {
+        if (kind == FrameKind::historique)
+            historicIdentity(ctx, Str);
+        else if (kind == FrameKind::standard)
+            standardIdentity(ctx, Str);
+    }
+    if (kind == FrameKind::jaune)
+        yellowTariff(ctx, Str);
+    if (frame_rules::readingsGate(r)) {
+        if (kind == FrameKind::historique)
+            historicReadings(ctx, Str);
+        else if (kind == FrameKind::standard)
+            standardReadings(ctx, Str);
+    }
+    if (const std::exception_ptr alertError = tail(ctx))
+        std::rethrow_exception(alertError);
+}
+
+} // namespace decoder

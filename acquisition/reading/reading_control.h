@@ -1,0 +1,83 @@
+#pragma once
+
+#include "acquisition/reading/interface_scan.h"
+#include "acquisition/reading/reading_widgets.h"
+#include "platform/base/clock.h"
+#include "platform/base/text_grid.h"
+#include "state/readings.h"
+#include "state/settings_state.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class ComDataPacket;
+class ComPort;
+class Recorder;
+
+// Everything the reading control reads and writes, owned by the main window.
+struct ReadingContext {
+    Settings& settings;
+    Readings& readings;
+    const InterfaceState& interface_;
+    TextGrid& StringGrid_prog; // the alert table
+    Recorder& recorder;
+    const Clock& clock;
+    ComPort& ComPort1;
+    ComDataPacket& ComDataPacket1;
+    const QString& repertoire_programme;
+    ReadingWidgets widgets;
+};
+
+// Starting and stopping reading, the meter lines, the alternation between
+// the two meters, the no-signal watch and the interface reset.
+class ReadingControl {
+public:
+    // Baud rates by TIC mode: 0 historic, 1 standard.
+    static constexpr std::array<const char*, 2> vitesses_tic{"1200", "9600"};
+
+    explicit ReadingControl(ReadingContext context);
+
+    // The reading toggle: stops reading when the port is open and reading
+    // was started, starts it when it was not. Starting throws ComPortError
+    // when the port cannot be opened; reading then stays stopped with its
+    // timers armed, and the next call starts again.
+    void connecter_deconnecter();
+    // Closes the port, switches the meter lines and lamps off and stops the
+    // record, alternation and watch timers; lecture_active is left as is.
+    void arret_lecture();
+    void activ_cpt1();
+    void activ_cpt2();
+    void arret_cpt();
+    // Switches to the other meter. When the port cannot be opened again,
+    // reading stops and the ComPortError goes on to the caller.
+    void bascule_compteur();
+
+    // Handlers of Timer_cpts, the received bytes and Timer_presence_signal.
+    void Cpts_Timer();
+    void ComPort1RxBuf();
+    void Timer_presence_signalTimer();
+
+    // The port failed while reading: reading stops and the error is shown.
+    void port_en_echec(const QString& message);
+
+    // Stops reading, resets the interface's chip and starts reading again,
+    // also when it was stopped.
+    void reset_module();
+
+    int32_t lecture_active = 0;
+    uint8_t signal_cpt1 = 0;
+    uint8_t signal_cpt2 = 0;
+
+private:
+    void branche_arret();
+    void branche_demarrage();
+    void selectionne(int meter);
+    void regle_vitesse(int meter);
+
+    ReadingContext c_;
+};
+
+// The record folder when none is set: the program's folder, in memory only.
+void prend_dossier_programme_si_vide(Settings& settings, const QString& repertoire_programme);

@@ -1,0 +1,25 @@
+#include "acquisition/windows/program_environment.h"
+#include "acquisition/windows/program_windows.h"
+#include "platform/ui/guarded_application.h"
+#include "platform/ui/message_box.h"
+
+int main(int argc, char** argv) {
+    GuardedApplication app(argc, argv);
+    // The caption of message and error boxes. Not the display name, which
+    // Qt would append to every window title.
+    message_box::setApplicationTitle(QStringLiteral("Dorvanel électrique"));
+    // The window lives on in the tray when it is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const SystemClock clock;
+    const StoredSecrets secrets;
+    const ProgramEnvironment environment{clock, secrets, dossier_programme(),
+                                         QApplication::arguments().mid(1)};
+    Settings settings;
+    Readings readings;
+    ProgramWindows windows = createProgramWindows(settings, readings, environment);
+    windows.Form1->show();
+    // The start-up runs when the shown window first takes the focus.
+    windows.Form1->activateWindow();
+    return app.exec();
+}

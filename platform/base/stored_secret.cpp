@@ -1,0 +1,57 @@
+#include "platform/base/stored_secret.h"
+
+#include "platform/base/cp1252.h"
+#include "platform/base/file_error.h"
+
+QString crypt_decrypt_xor(const QString& text, const QString& key) {
+    const QByteArray keyBytes = cp1252::encode(key);
+    if (keyBytes.isEmpty())
+        return text;
+    QByteArray bytes = cp1252::encode(text);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ keyBytes[i % keyBytes.size()]);
+    return cp1252::decode(bytes);
+}
+
+StoredSecrets::StoredSecrets(const QString& configFolder)
+    : configFolder_(configFolder), box_(configFolder) {}
+
+QString StoredSecrets::read(const IniDocument& file, QStringView section, QStringView key) const {
+    const QString value = file.readString(section, key, QString());
+    if (value.isEmpty())
+        return {};
+    if (!isProtected(value))
+        return crypt_decrypt_xor(value, olderFormKey());
+
+    const QString what = QStringLiteral("the secret \"%1\" of [%2]").arg(key, section);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        value.sliced(kProtectedPrefix.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    std::optional<QByteArray> plain;
+    try {
+        if (decoded)
+            plain = box_.open(decoded.decoded);
+    } catch (const FileError& error) {
+        throw FileError(file.path(),
+                        what + QStringLiteral(" cannot be restored: ") + error.message());
+    }
+    if (!plain)
+        throw FileError(file.path(),
+                        what + QStringLiteral(" does not open with the key ") + box_.keyPath());
+    return QString::fromUtf8(*plain);
+}
+
+void StoredSecrets::write(IniFile& file, QStringView section, QStringView key,
+                          const QString& secret) const {
+    const QString value = secret.isEmpty()
+                              ? QString()
+                              : kProtectedPrefix.toString() +
+                                    QString::fromLatin1(box_.seal(secret.toUtf8()).toBase64());
+    file.writeString(section, key, value);
+}
+
+QString StoredSecrets::olderFormKey() const {
+    const IniDocument config = IniFile(configFolder_ + QStringLiteral("/Dorvanel.ini")).read();
+    const QString key =
+        config.readString(u"SECRETS", u"OLDER_FORM_KEY", kDefaultOlderFormKey.toString());
+    return key.isEmpty() ? kDefaultOlderFormKey.toString() : key;
+}

@@ -1,0 +1,58 @@
+#include "platform/device/com_data_packet.h"
+
+namespace {
+
+char foldCase(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+qsizetype ComDataPacket::find(const QByteArray& text, qsizetype from) const {
+    if (!caseInsensitive_)
+        return buffer_.indexOf(text, from);
+    const qsizetype last = buffer_.size() - text.size();
+    for (qsizetype i = from; i <= last; ++i) {
+        qsizetype k = 0;
+        while (k < text.size() && foldCase(buffer_[i + k]) == foldCase(text[k]))
+            ++k;
+        if (k == text.size())
+            return i;
+    }
+    return -1;
+}
+
+// Keeps the buffer from its first start text on; without one, keeps only the
+// tail that may still grow into a start text split across pieces.
+void ComDataPacket::dropBeforeStart() {
+    if (startString_.isEmpty())
+        return;
+    const qsizetype start = find(startString_, 0);
+    if (start >= 0) {
+        buffer_.remove(0, start);
+        return;
+    }
+    const qsizetype keep = qMin(buffer_.size(), startString_.size() - 1);
+    buffer_.remove(0, buffer_.size() - keep);
+}
+
+void ComDataPacket::HandleData(const QByteArray& piece) {
+    buffer_.append(piece);
+    for (;;) {
+        dropBeforeStart();
+        if (buffer_.isEmpty() || stopString_.isEmpty())
+            break;
+        const qsizetype from = startString_.size();
+        if (buffer_.size() < from)
+            break;
+        const qsizetype stop = find(stopString_, from);
+        if (stop < 0)
+            break;
+        const QByteArray packet = buffer_.mid(from, stop - from);
+        buffer_.remove(0, stop + stopString_.size());
+        if (onPacket_)
+            onPacket_(packet);
+    }
+    if (buffer_.size() >= maxBufferSize_)
+        buffer_.clear();
+}

@@ -1,6 +1,0 @@
-#include "publishing/Unit_Cosm.h"
-
-TForm_Cosm::TForm_Cosm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form_Cosm"));
-    setWindowTitle(QStringLiteral("Cosm (pachube)"));
-}

@@ -1,0 +1,75 @@
+#include "recording/records/daily_scheduler.h"
+
+#include "platform/base/int_text.h"
+#include "platform/base/regional.h"
+#include "recording/records/yearly_totals.h"
+#include "state/text_helpers.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 minutes_par_jour = 24 * 60;
+
+qint64 minute_depuis_epoque(const QDateTime& moment) {
+    return moment.toSecsSinceEpoch() / 60;
+}
+
+template <typename... Args> void appelle(const std::function<void(Args...)>& hook, Args... args) {
+    if (hook)
+        hook(args...);
+}
+
+} // namespace
+
+DailyScheduler::DailyScheduler(const Readings& readings, const Settings& settings,
+                               const Clock& clock, SchedulerHooks hooks)
+    : readings_(readings), settings_(settings), clock_(clock), hooks_(std::move(hooks)) {}
+
+void DailyScheduler::Timer_donnees_jourTimer() {
+    const qint64 maintenant = minute_depuis_epoque(clock_.now());
+    qint64 premiere = maintenant;
+    if (derniere_minute_testee_) {
+        const qint64 derniere = *derniere_minute_testee_;
+        // A clock set back less than a day waits for the minutes it already
+        // tested; set back further, it starts afresh.
+        if (derniere >= maintenant && derniere - maintenant < minutes_par_jour)
+            premiere = derniere + 1;
+        else if (derniere < maintenant)
+            premiere = std::max(derniere + 1, maintenant - minutes_par_jour + 1);
+    }
+    for (qint64 minute = premiere; minute <= maintenant; ++minute) {
+        derniere_minute_testee_ = minute;
+        teste_minute(QDateTime::fromSecsSinceEpoch(minute * 60));
+    }
+
+    if (settings_.cosm_actif == 1 && compteur_minutes_cosm >= settings_.periode_cosm_min) {
+        appelle(hooks_.send_Cosm);
+        compteur_minutes_cosm = 0;
+    }
+}
+
+void DailyScheduler::teste_minute(const QDateTime& minute) {
+    const QString temps = regional::longTime(minute.time());
+    const int32_t heure = toInt32(cut(temps, 1, 2));
+    const int32_t minutes = toInt32(cut(temps, 4, 2));
+
+    if (heure == 23 && minutes == 59)
+        tache_journaliere(minute);
+    if (settings_.bdpv_actif == 1 && heure == settings_.bdpv_heure &&
+        minutes == settings_.bdpv_minute)
+        appelle(hooks_.envoie_BDPV);
+    if (settings_.cosm_actif == 1)
+        ++compteur_minutes_cosm;
+}
+
+void DailyScheduler::tache_journaliere(const QDateTime& minute) {
+    // The date of the minute tested, which a late tick has already left.
+    const ManualClock horloge_minute(minute);
+    ecrit_totaux_du_jour(readings_, settings_, date_du_jour(horloge_minute));
+    if (hooks_.reset_quotidien && hooks_.reset_quotidien() == 1)
+        appelle(hooks_.reset_module);
+    appelle(hooks_.clear_graphique, 1);
+    if (settings_.mode_interface == 1)
+        appelle(hooks_.clear_graphique, 2);
+}

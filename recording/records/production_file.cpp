@@ -1,0 +1,60 @@
+#include "recording/records/production_file.h"
+
+#include "platform/base/cp1252.h"
+#include "platform/base/int_text.h"
+#include "platform/base/regional.h"
+#include "recording/records/durable_file.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace {
+
+enum class Branche { aucune, eait, base };
+
+Branche branche_production(const Readings& readings) {
+    if (!readings.cpt(1).eait.isEmpty() || !readings.cpt(2).eait.isEmpty())
+        return Branche::eait;
+    if (readings.cpt(2).option_tarifaire == option_code::base)
+        return Branche::base;
+    return Branche::aucune;
+}
+
+QString entete(Branche branche) {
+    return branche == Branche::eait ? QStringLiteral("horloge ; PROD")
+                                    : QStringLiteral("horloge ; base");
+}
+
+// The value of the row, none when the row is left out. Raises
+// ConversionError for a single-rate index that is not an integer.
+std::optional<QString> valeur(Branche branche, const Readings& readings, const Settings& settings) {
+    if (branche == Branche::base)
+        return QString::number(toInt32(readings.cpt(2).base));
+    if (settings.cpt_prod == 1 || settings.cpt_prod == 2)
+        return readings.cpt(settings.cpt_prod).eait;
+    return std::nullopt;
+}
+
+} // namespace
+
+void enregistre_production(const Readings& readings, const Settings& settings, const Clock& clock,
+                           const QString& heure) {
+    if (settings.fichier_prod_csv != 1)
+        return;
+    const Branche branche = branche_production(readings);
+    if (branche == Branche::aucune)
+        return;
+
+    const QString dossier = settings.repertoir_enr + QStringLiteral("/prod");
+    const QString chemin = dossier + QStringLiteral("/prod.csv");
+    if (!durable::exists(chemin)) {
+        QDir().mkdir(dossier); // a failure shows when the file is created
+        durable::create(chemin, cp1252::encodeLines({entete(branche)}));
+    }
+    const std::optional<QString> ligne = valeur(branche, readings, settings);
+    if (!ligne)
+        return;
+    durable::append(chemin, cp1252::encodeLines({regional::shortDate(clock.now().date()) + u' ' +
+                                                 heure + u';' + *ligne}));
+}

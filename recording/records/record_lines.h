@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/base/clock.h"
+#include "state/readings.h"
+#include "state/settings_state.h"
+
+#include <QString>
+
+// The lines of the record file. Columns are chosen by the meters' tariff
+// option codes, phase settings and the PTEC and meter-count settings; every
+// reading goes in as the text the decoder stored.
+
+// The index readings of one meter under its option code, comma-separated
+// (also the index columns of the yearly totals file); empty for a code
+// without indexes.
+QString valeurs_index(const MeterReadings& cpt, int32_t option_tarifaire);
+
+// The data part of a row, the part after date and time; empty when meter 1's
+// option code is -1.
+QString ligne_csv(const Readings& readings, const Settings& settings);
+
+// True when a data part carries no reading at all (empty, or empty fields).
+bool sans_donnees(const QString& partie_donnees);
+
+inline const QString ligne_version = QStringLiteral("Dorvanel V 1.43J");
+
+// The identity line; `optarif_cpt1` and `optarif_cpt2` are the texts of the
+// main window's two tariff option fields.
+QString ligne_identite(const Readings& readings, const Settings& settings,
+                       const QString& optarif_cpt1, const QString& optarif_cpt2);
+
+QString ligne_colonnes(const Readings& readings, const Settings& settings);
+
+// The base name of the record file, with its leading separator, for today.
+QString base_nom_fichier_enr(const Settings& settings, const Clock& clock);

@@ -1,0 +1,506 @@
+// Dorvanel end to end on the interface simulator: the program's windows
+// offscreen, the real serial port on the simulator's pseudo-terminal, the
+// real decoder, the meters sped up.
+
+#include "acquisition/reading/interface_scan.h"
+#include "acquisition/reading/reading_control.h"
+#include "acquisition/windows/program_windows.h"
+#include "controls/zq_gauge.h"
+#include "controls/zq_led.h"
+#include "platform/device/com_port.h"
+#include "platform/ui/message_box.h"
+#include "tests/sim/sim_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/wait_for.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr double meter_speed = 20;
+
+class ProgramTest : public SimulatorTest {
+protected:
+    ProgramTest() : SimulatorTest(meter_speed) {}
+
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        previousHandler = message_box::setHandler([this](const message_box::Box& box) {
+            boxes.append(box);
+            if (onBox)
+                onBox(box);
+        });
+    }
+
+    void TearDown() override {
+        program.Form1.reset();
+        message_box::setHandler(previousHandler);
+        SimulatorTest::TearDown();
+    }
+
+    // The general settings: two meters, meter 2 in standard mode.
+    void writeSettings(const QByteArray& extra = {}) {
+        putFileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini")),
+                     "[CONFIG_PRG]\r\nMODE_INTERFACE=1\r\nMODE_TIC_cpt1=0\r\nMODE_TIC_cpt2=1\r\n" +
+                         extra);
+    }
+
+    int addInterface(const char* description, const std::string& meter1,
+                     const std::string& meter2) {
+        DeviceSpec spec = interface_spec(description, meter1, meter2);
+        if (description == std::string(xbee_description))
+            spec.record = interface_record(InterfaceKind::Xbee, true, "VX000002");
+        if (description == std::string(one_tic_description))
+            spec.record = one_tic_record("VX000003");
+        return add(spec);
+    }
+
+    // Creates the windows as the program does, shows the main window and
+    // waits for the start-up, which the focus entering the window starts.
+    void startProgram(const QStringList& arguments = {}) {
+        if (!QFile::exists(folder.filePath(QStringLiteral("teleinfo_cfg.ini"))))
+            writeSettings();
+        environment = std::make_unique<ProgramEnvironment>(
+            ProgramEnvironment{clock, secrets, folder.path() + u'/', arguments});
+        program = createProgramWindows(settings, readings, *environment);
+        if (beforeShow)
+            beforeShow(form());
+        form().show();
+        form().activateWindow();
+        ASSERT_TRUE(waitFor([this] { return form().demarrage_fait(); }));
+    }
+
+    TForm1& form() { return *program.Form1; }
+    const InterfaceState& interface_() { return form().etat_interface; }
+    ReadingControl& lecture() { return form().lecture(); }
+    template <class T> T* child(const char* name) {
+        T* found = form().findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void clickLecture() { form().Button_lecture->click(); }
+
+    bool reading() { return lecture().lecture_active == 1 && form().ComPort1->Connected(); }
+
+    // The given meter has been selected and decoded at least `packets`
+    // packets since reading started.
+    ::testing::AssertionResult waitForPackets(int meter, int packets) {
+        return waitFor([=, this] {
+            return readings.cpt_actif == meter && readings.trames_of(meter) >= packets;
+        });
+    }
+
+    QStringList boxTexts() const {
+        QStringList texts;
+        for (const message_box::Box& box : boxes)
+            texts << box.text;
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir configFolder;
+    StoredSecrets secrets{configFolder.path()};
+    ManualClock clock;
+    Settings settings;
+    Readings readings;
+    std::unique_ptr<ProgramEnvironment> environment;
+    ProgramWindows program;
+    QList<message_box::Box> boxes;
+    std::function<void(const message_box::Box&)> onBox;
+    std::function<void(TForm1&)> beforeShow;
+    message_box::Handler previousHandler;
+};
+
+TEST_F(ProgramTest, NoInterfaceLeavesReadingUnavailable) {
+    startProgram();
+    EXPECT_EQ(interface_().interface_trouvee, 0);
+    EXPECT_EQ(form().Label_type_interface->text(), QStringLiteral("pas d'Interface"));
+    EXPECT_TRUE(form().Label_com->text().isEmpty());
+    EXPECT_FALSE(form().Button_lecture->isEnabled());
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramTest, TheOneMeterInterfaceForcesOneMeterModeAndNeverSwitches) {
+    addInterface(one_tic_description, "historic-base", "none");
+    startProgram();
+    EXPECT_EQ(form().Label_type_interface->text(), QStringLiteral("USB 1 compteur"));
+    EXPECT_EQ(settings.mode_interface, 0);
+    EXPECT_FALSE(form().GroupBox_cpt2->isVisible());
+    EXPECT_EQ(interface_().reset_quotidien, 1);
+    EXPECT_FALSE(fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini")))
+                     .contains("MODE_INTERFACE=0"));
+    const int com = sim.state(0)->comNumber;
+    EXPECT_EQ(form().Label_com->text(), QStringLiteral("sur COM %1").arg(com));
+    EXPECT_EQ(form().ComPort1->Port(), QStringLiteral("COM%1").arg(com));
+
+    // A tick of the alternation timer with enough packets still keeps meter 1.
+    bool tickedWithPackets = false;
+    QObject::connect(form().Timer_cpts, &QTimer::timeout, [&] {
+        if (readings.trames_depuis_bascule > 4 && readings.cpt_actif == 1)
+            tickedWithPackets = true;
+    });
+    clickLecture();
+    ASSERT_TRUE(reading());
+    ASSERT_TRUE(waitFor([&] { return tickedWithPackets; }));
+    EXPECT_EQ(readings.cpt_actif, 1);
+    EXPECT_EQ(readings.trames_cpt2, 0);
+    EXPECT_FALSE(form().Edit_ADCO1->text().isEmpty());
+}
+
+// Both wired kinds: each meter in turn after more than 4 packets, at its own
+// baud rate, the first packets after each start and switch dropped.
+struct TwoMeterCase {
+    const char* description;
+    const char* caption;
+    int watchMs;
+    int dropped;
+};
+
+class TwoMeterTest : public ProgramTest, public ::testing::WithParamInterface<TwoMeterCase> {};
+
+TEST_P(TwoMeterTest, MetersAlternateAtTheirOwnBaudRates) {
+    const TwoMeterCase& c = GetParam();
+    addInterface(c.description, "historic-hc", "standard-base");
+    startProgram();
+    EXPECT_EQ(form().Label_type_interface->text(), QLatin1String(c.caption));
+    EXPECT_EQ(form().Timer_presence_signal->interval(), c.watchMs);
+    EXPECT_EQ(interface_().type_interface, c.dropped);
+
+    clickLecture();
+    ASSERT_TRUE(reading());
+    EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Arret Lecture"));
+    EXPECT_FALSE(form().Button_scan->isEnabled());
+    EXPECT_TRUE(form().zqLed_Led_verte->LedOn());
+    EXPECT_EQ(form().ComPort1->BaudRate(), 1200);
+
+    // The dropped packets count toward the switch, not for the meter.
+    ASSERT_TRUE(waitFor(
+        [&] { return readings.cpt_actif == 1 && readings.trames_depuis_bascule > c.dropped; }));
+    EXPECT_EQ(readings.trames_cpt1, readings.trames_depuis_bascule - c.dropped);
+    ASSERT_TRUE(waitFor([&] { return readings.cpt_actif == 2; }));
+    EXPECT_GE(readings.trames_cpt1, 5 - c.dropped);
+    EXPECT_EQ(form().ComPort1->BaudRate(), 9600);
+    EXPECT_TRUE(form().zqLed_Led_jaune->LedOn());
+    EXPECT_FALSE(form().zqLed_Led_verte->LedOn());
+    EXPECT_FALSE(form().Edit_ADCO1->text().isEmpty());
+
+    ASSERT_TRUE(waitFor(
+        [&] { return readings.cpt_actif == 2 && readings.trames_depuis_bascule > c.dropped; }));
+    EXPECT_EQ(readings.trames_cpt2, readings.trames_depuis_bascule - c.dropped);
+    ASSERT_TRUE(waitFor([&] { return readings.cpt_actif == 1; }));
+    EXPECT_FALSE(form().Edit_ADCO2->text().isEmpty());
+    EXPECT_EQ(form().ComPort1->BaudRate(), 1200);
+    EXPECT_EQ(lecture().signal_cpt1, 1);
+    EXPECT_EQ(lecture().signal_cpt2, 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+
+    // Stopping sets meter 1's current gauge to 0 only.
+    const int gaugeCpt2 = form().zqGauge_I1_cpt2->Position();
+    clickLecture();
+    EXPECT_EQ(form().zqGauge_I1_cpt1->Position(), 0);
+    EXPECT_EQ(form().zqGauge_I1_cpt2->Position(), gaugeCpt2);
+    EXPECT_EQ(lecture().lecture_active, 0);
+    EXPECT_FALSE(form().ComPort1->Connected());
+    EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
+    EXPECT_TRUE(form().Button_scan->isEnabled());
+    EXPECT_FALSE(form().Timer_cpts->isActive());
+    EXPECT_FALSE(form().Timer_presence_signal->isActive());
+    EXPECT_FALSE(form().Timer_sauv->isActive());
+    EXPECT_EQ(readings.cpt_actif, 0);
+    EXPECT_EQ(sim.state(0)->pins & 3, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TwoMeterTest,
+    ::testing::Values(TwoMeterCase{wired_description, "USB 2 compteurs", 5000, 1},
+                      TwoMeterCase{xbee_description, " XBEE 2 compteurs", 10000, 2}),
+    [](const auto& info) { return info.param.dropped == 1 ? "Usb" : "Xbee"; });
+
+TEST_F(ProgramTest, MeterTwoNotWiredTripsTheWatchAfterTheFirstSwitch) {
+    addInterface(wired_description, "historic-base", "none");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([&] { return readings.cpt_actif == 2; }));
+    // The switch gives the new meter a whole watch period.
+    EXPECT_TRUE(form().Timer_presence_signal->isActive());
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Vérifier branchement Compteur 2")});
+    EXPECT_EQ(boxes.first().kind, message_box::Kind::Plain);
+    EXPECT_EQ(lecture().lecture_active, 0);
+    EXPECT_FALSE(form().ComPort1->Connected());
+    EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
+    EXPECT_EQ(readings.cpt_actif, 0);
+}
+
+TEST_F(ProgramTest, StartArgumentWithTheInterfaceStartsReadingAndReducesTheWindow) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram({QStringLiteral("start")});
+    EXPECT_FALSE(form().Minimize->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return reading(); }));
+    EXPECT_FALSE(form().Timer_minimise->isActive());
+    EXPECT_FALSE(form().Panel_demauto->isVisible());
+    EXPECT_TRUE(form().Show1->isEnabled());
+    EXPECT_TRUE(form().show_all->isEnabled());
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        EXPECT_FALSE(form().isVisible());
+    else
+        EXPECT_TRUE(form().isMinimized());
+
+    form().Show1->trigger();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().isMinimized());
+    EXPECT_TRUE(form().Minimize->isEnabled());
+    EXPECT_FALSE(form().Show1->isEnabled());
+    EXPECT_FALSE(form().show_all->isEnabled());
+}
+
+TEST_F(ProgramTest, StartArgumentWithoutInterfaceGivesUpAfter121Rescans) {
+    startProgram({QStringLiteral("start")});
+    ASSERT_TRUE(waitFor([&] { return form().demarrage_auto().essais_demauto == 1; }));
+    EXPECT_TRUE(form().Panel_demauto->isVisible());
+    EXPECT_EQ(form().Timer_minimise->interval(), 1000);
+    // The remaining ticks, without waiting two minutes for them.
+    sim.clearLog();
+    for (int tick = 2; tick <= 121; ++tick)
+        form().demarrage_auto().Timer_minimiseTimer();
+    EXPECT_EQ(form().demarrage_auto().essais_demauto, 121);
+    EXPECT_TRUE(form().Timer_minimise->isActive());
+    EXPECT_EQ(form().Label_demauto3->text(), QStringLiteral("Patienter"));
+    form().demarrage_auto().Timer_minimiseTimer();
+    EXPECT_EQ(form().Label_demauto3->text(), QStringLiteral("ERREUR"));
+    EXPECT_FALSE(form().Timer_minimise->isActive());
+    EXPECT_TRUE(form().Panel_demauto->isVisible());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().isMinimized());
+    EXPECT_EQ(interface_().interface_trouvee, 0);
+}
+
+TEST_F(ProgramTest, TheAutomaticStartKeepsAReadingStartedByHand) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram({QStringLiteral("start")});
+    clickLecture();
+    ASSERT_TRUE(reading());
+    ASSERT_TRUE(waitFor([&] { return !form().Timer_minimise->isActive(); }));
+    EXPECT_TRUE(reading());
+    EXPECT_FALSE(form().Panel_demauto->isVisible());
+    EXPECT_TRUE(form().Show1->isEnabled());
+    EXPECT_TRUE(waitForPackets(1, 2));
+}
+
+TEST_F(ProgramTest, StartArgumentIsExact) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram({QStringLiteral("Start")});
+    EXPECT_FALSE(form().Timer_minimise->isActive());
+    EXPECT_TRUE(form().Minimize->isEnabled());
+}
+
+TEST_F(ProgramTest, MenuCommandsAreRefusedWhileReadingAndQuitterEndsAfterwards) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(reading());
+    for (QAction* command : {form().Quitter1, form().Comfiguration1, form().Diagnostique1}) {
+        boxes.clear();
+        command->trigger();
+        ASSERT_EQ(boxes.size(), 1) << command->text().toStdString();
+        EXPECT_EQ(boxes[0].kind, message_box::Kind::Warning);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Option indisponible ! Lecture en cours"));
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("Lecture en cours"));
+        EXPECT_TRUE(reading());
+        EXPECT_TRUE(form().isVisible());
+    }
+
+    // The close button does nothing, reading or not.
+    EXPECT_FALSE(form().close());
+    clickLecture();
+    EXPECT_FALSE(form().close());
+    EXPECT_TRUE(form().isVisible());
+    form().Quitter1->trigger();
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitForPackets(1, 2));
+    sim.unplug(0);
+    ASSERT_TRUE(waitFor([&] { return lecture().lecture_active == 0; }));
+    QTest::qWait(300);
+    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_TRUE(
+        boxes[0].text.startsWith(QStringLiteral("COM Port Error: Unable to read com port on COM")));
+    EXPECT_FALSE(form().ComPort1->Connected());
+    EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
+    EXPECT_TRUE(form().Button_scan->isEnabled());
+    EXPECT_FALSE(form().zqLed_Led_bleu->LedOn());
+
+    // Plugged in again, the interface is found and read as before.
+    sim.replug(0);
+    form().Button_scan->click();
+    clickLecture();
+    EXPECT_TRUE(waitForPackets(1, 2));
+}
+
+TEST_F(ProgramTest, ResetModuleWhileStoppedStartsReading) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    ASSERT_EQ(lecture().lecture_active, 0);
+    sim.clearLog();
+    form().reset_module();
+    EXPECT_TRUE(reading());
+    bool reset = false;
+    for (const LogEntry& entry : sim.log())
+        reset = reset || entry.function == "FT_ResetPort";
+    EXPECT_TRUE(reset);
+    EXPECT_TRUE(waitForPackets(1, 2));
+}
+
+TEST_F(ProgramTest, APortThatCannotBeReopenedAtASwitchStopsReadingCleanly) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitForPackets(1, 1));
+    form().ComPort1->setPort(QStringLiteral("COM99")); // no such port
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("COM Port Error: Unable to open com port on COM99")});
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_EQ(lecture().lecture_active, 0);
+    EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
+    EXPECT_FALSE(form().Timer_cpts->isActive());
+    EXPECT_FALSE(form().Timer_presence_signal->isActive());
+    EXPECT_EQ(sim.state(0)->pins & 3, 0);
+}
+
+TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxAtATime) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram({QStringLiteral("start")});
+    const QString port = form().ComPort1->Port();
+    form().ComPort1->setPort(QStringLiteral("COM99"));
+    ASSERT_FALSE(reading());
+    int ticks = 0;
+    QObject::connect(form().Timer_minimise, &QTimer::timeout, [&] { ++ticks; });
+    // The first box stays open for three ticks, as a modal box would.
+    int ticksWhileOpen = 0;
+    qsizetype boxesWhenClosed = -1;
+    onBox = [&](const message_box::Box&) {
+        if (boxesWhenClosed >= 0)
+            return;
+        const int ticksAtOpen = ticks;
+        EXPECT_TRUE(waitFor([&] { return ticks >= ticksAtOpen + 3; }));
+        ticksWhileOpen = ticks - ticksAtOpen;
+        boxesWhenClosed = boxes.size();
+    };
+    ASSERT_TRUE(waitFor([&] { return boxesWhenClosed >= 0; }));
+    EXPECT_GE(ticksWhileOpen, 3);
+    EXPECT_EQ(boxesWhenClosed, 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("COM Port Error: Unable to open com port on COM99"));
+    EXPECT_EQ(form().Timer_minimise->interval(), 1000);
+    EXPECT_FALSE(reading());
+
+    onBox = nullptr;
+    form().ComPort1->setPort(port);
+    ASSERT_TRUE(waitFor([&] { return reading(); }));
+    EXPECT_FALSE(form().Timer_minimise->isActive());
+}
+
+TEST_F(ProgramTest, TheTrayIconShowsTheWindowOrOpensItsMenu) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    // A later entry of the focus does not run the start-up again.
+    sim.clearLog();
+    form().Button1->setFocus();
+    form().Button_scan->setFocus();
+    ASSERT_TRUE(waitFor([&] { return form().Button_scan->hasFocus(); }));
+    EXPECT_TRUE(sim.log().empty());
+
+    EXPECT_FALSE(form().windowFlags() & Qt::WindowCloseButtonHint);
+    form().Rduire1->trigger();
+    EXPECT_FALSE(form().Minimize->isEnabled());
+    EXPECT_TRUE(form().Show1->isEnabled());
+    form().message_systray(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().isMinimized());
+    EXPECT_FALSE(form().Show1->isEnabled());
+    form().message_systray(QSystemTrayIcon::Context);
+    EXPECT_TRUE(waitFor([&] { return form().PopupsytrayMenu->isVisible(); }));
+    form().PopupsytrayMenu->hide();
+}
+
+TEST_F(ProgramTest, TheRestartMailGoesOnceWithStartAndBothSwitches) {
+    putFileBytes(folder.filePath(QStringLiteral("alertes_mails.ini")),
+                 "[CONFIG_MAIL]\r\nACTIF=1\r\nENTETE=Maison\r\n"
+                 "[CONFIG_ALERTE]\r\nREDEMARRAGE PC=1\r\n");
+    clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    QStringList sent;
+    beforeShow = [&](TForm1& window) {
+        window.envoie_mail = [&] { sent << window.Memo_alerte->toPlainText(); };
+    };
+    startProgram({QStringLiteral("start")});
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], QStringLiteral("Maison\nRedémarrage automatique de l'ordinateur !\n"
+                                      "le 05/03/2024 à 09:05:07"));
+    EXPECT_EQ(form().mail_redemarrage_envoye, 1);
+    // The body then holds the header only, ready for the alerts.
+    EXPECT_EQ(form().Memo_alerte->toPlainText(), QStringLiteral("Maison"));
+}
+
+TEST_F(ProgramTest, SettingsFilesThatCannotBeReadAreReportedInOneBox) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("teleinfo_cfg.ini")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("alertes_mails.ini")));
+    startProgram();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("teleinfo_cfg.ini")));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("alertes_mails.ini")));
+}
+
+// Without a record folder the records and the yearly file go to the
+// program's folder, and the settings file keeps its empty folder.
+TEST_F(ProgramTest, WithoutARecordFolderFilesGoToTheProgramsFolder) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(23, 59, 0)));
+    startProgram();
+    form().Timer_donnees_jourTimer();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("2012teleinfo.csv"))));
+
+    clickLecture();
+    EXPECT_EQ(settings.repertoir_enr, folder.path() + u'/');
+    form().Sauv_Timer();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("enregistrements.csv"))));
+    EXPECT_FALSE(
+        fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini"))).contains("REPERTOIR_ENR"));
+}
+
+TEST_F(ProgramTest, TheFullHourRecordModeFirstWaitsForTheNextHour) {
+    writeSettings("PERIODE_ENR=6\r\n");
+    addInterface(wired_description, "historic-base", "standard-base");
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(10, 59, 59)));
+    startProgram();
+    clickLecture();
+    EXPECT_EQ(form().Timer_sauv->interval(), 1000);
+    EXPECT_TRUE(form().Timer_sauv->isActive());
+}
+
+} // namespace

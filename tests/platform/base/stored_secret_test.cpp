@@ -1,0 +1,142 @@
+#include "platform/base/file_error.h"
+#include "platform/base/stored_secret.h"
+#include "tests/support/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "tests/support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kSecret = QStringLiteral("pâss wörd");
+
+class StoredSecretsTest : public ::testing::Test {
+protected:
+    QString configFolder() const { return dir_.filePath("config/Dorvanel"); }
+    QString keyPath() const { return configFolder() + "/secret.key"; }
+    QString storedValue() const {
+        return settings_.read().readString(u"CONFIG_MAIL", u"PASSWORD", {});
+    }
+
+    QTemporaryDir dir_;
+    IniFile settings_{dir_.filePath("alertes_mails.ini")};
+    StoredSecrets secrets_{configFolder()};
+};
+
+} // namespace
+
+TEST(CryptDecryptXor, XorsEachCharacterWithTheCyclingKeyAndRestoresWithTheSameCall) {
+    EXPECT_EQ(crypt_decrypt_xor("abc", QString(QChar(0x01))), "`cb");
+    EXPECT_EQ(crypt_decrypt_xor("AAAA", "\x01\x02"), "@C@C");
+    EXPECT_EQ(crypt_decrypt_xor("", "k"), "");
+    EXPECT_EQ(crypt_decrypt_xor("same", ""), "same");
+    const QString key = StoredSecrets::kDefaultOlderFormKey.toString();
+    const QString scrambled = crypt_decrypt_xor(kSecret, key);
+    EXPECT_EQ(scrambled.size(), kSecret.size());
+    EXPECT_EQ(crypt_decrypt_xor(scrambled, key), kSecret);
+}
+
+TEST_F(StoredSecretsTest, ASavedSecretIsProtectedAndReadsBack) {
+    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    const QString first = storedValue();
+    EXPECT_TRUE(StoredSecrets::isProtected(first)) << first.toStdString();
+    EXPECT_FALSE(first.contains(kSecret));
+    EXPECT_EQ(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), kSecret);
+
+    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    EXPECT_NE(storedValue(), first) << "the nonce must differ from save to save";
+    EXPECT_EQ(StoredSecrets(configFolder()).read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"),
+              kSecret);
+}
+
+TEST_F(StoredSecretsTest, TheKeyIsMadeOnTheFirstSaveReadableByItsOwnerOnly) {
+    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", QString());
+    EXPECT_EQ(storedValue(), "");
+    EXPECT_FALSE(QFile::exists(keyPath())) << "an empty secret needs no key";
+
+    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    const QFileInfo key(keyPath());
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(key.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QDir(configFolder()).entryList(QDir::Files), QStringList{"secret.key"});
+}
+
+TEST_F(StoredSecretsTest, AKeyFileOthersMayReadIsRefusedWithoutShowingTheSecret) {
+    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::ReadOther);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (attempt == 0)
+                secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
+            else
+                secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+            FAIL() << "the key file was used";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(
+                error.message().contains(keyPath() + ": is open to other users (mode 0644)"))
+                << error.what();
+            EXPECT_FALSE(error.message().contains(kSecret));
+        }
+    }
+}
+
+TEST_F(StoredSecretsTest, ASecretSealedWithAnotherKeyGivesAnErrorNamingTheSettingNotTheSecret) {
+    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    QFile::remove(keyPath());
+    StoredSecrets(configFolder()).write(settings_, u"OTHER", u"x", "new key");
+    try {
+        secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
+        FAIL() << "a secret opened with the wrong key";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), settings_.path());
+        EXPECT_TRUE(error.reason().contains("\"PASSWORD\" of [CONFIG_MAIL]")) << error.what();
+        EXPECT_FALSE(error.message().contains(kSecret));
+    }
+
+    settings_.writeString(u"CONFIG_MAIL", u"PASSWORD", "SBX1:not base64!");
+    EXPECT_THROW(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), FileError);
+    QFile::remove(keyPath());
+    EXPECT_THROW(secrets_.read(settings_.read(), u"OTHER", u"x"), FileError);
+}
+
+TEST_F(StoredSecretsTest, TheOlderFormIsReadWithTheConfiguredKeyAndRewrittenProtected) {
+    const QString oldDefault = crypt_decrypt_xor(kSecret, QStringLiteral("€"));
+    settings_.writeString(u"CONFIG_MAIL", u"PASSWORD", oldDefault);
+    EXPECT_EQ(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), kSecret);
+
+    QDir().mkpath(configFolder());
+    IniFile(configFolder() + "/Dorvanel.ini").writeString(u"SECRETS", u"OLDER_FORM_KEY", "Z");
+    EXPECT_EQ(secrets_.olderFormKey(), "Z");
+    settings_.writeString(u"CONFIG_MAIL", u"PASSWORD", crypt_decrypt_xor(kSecret, "Z"));
+    const QString secret = secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
+    EXPECT_EQ(secret, kSecret);
+
+    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", secret);
+    EXPECT_TRUE(StoredSecrets::isProtected(storedValue()));
+    EXPECT_EQ(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), kSecret);
+}
+
+TEST(UserConfigFolder, FollowsXdgConfigHome) {
+    QTemporaryDir home;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    EXPECT_EQ(userConfigFolder(), home.path() + "/Dorvanel");
+    StoredSecrets secrets;
+    IniFile settings(home.filePath("teleinfo_cfg.ini"));
+    secrets.write(settings, u"CONFIG_COSM", u"key", "abc");
+    EXPECT_TRUE(QFile::exists(home.path() + "/Dorvanel/secret.key"));
+    if (previous.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previous);
+}

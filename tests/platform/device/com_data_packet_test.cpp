@@ -1,0 +1,68 @@
+#include "platform/device/com_data_packet.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+
+namespace {
+
+struct Assembler {
+    Assembler() {
+        packets.setStartString("\x02");
+        packets.setStopString("\r\x03");
+        packets.setMaxBufferSize(2048);
+        packets.setOnPacket([this](const QByteArray& p) { received << p; });
+    }
+    ComDataPacket packets;
+    QList<QByteArray> received;
+};
+
+} // namespace
+
+TEST(ComDataPacket, CutsPacketsFromPiecesOfAnySize) {
+    const QByteArray stream = "noise\x02\nA 1 x\r\x03\x02\nB 2 y\r\x03\x02\nC";
+    for (int piece : {1, 2, 3, 7, int(stream.size())}) {
+        Assembler a;
+        for (int i = 0; i < stream.size(); i += piece)
+            a.packets.HandleData(stream.mid(i, piece));
+        EXPECT_EQ(a.received, (QList<QByteArray>{"\nA 1 x", "\nB 2 y"})) << piece;
+        EXPECT_EQ(a.packets.buffer(), QByteArray("\x02\nC"));
+    }
+}
+
+TEST(ComDataPacket, SecondStartInsideAPacketBelongsToIt) {
+    Assembler a;
+    a.packets.HandleData("\x02one\x02two\r\x03");
+    EXPECT_EQ(a.received, QList<QByteArray>{"one\x02two"});
+}
+
+TEST(ComDataPacket, EmptiesTheBufferAtItsLimit) {
+    Assembler a;
+    a.packets.HandleData("\x02" + QByteArray(2046, 'x'));
+    EXPECT_EQ(a.packets.buffer().size(), 2047);
+    a.packets.HandleData("x");
+    EXPECT_TRUE(a.packets.buffer().isEmpty());
+    a.packets.HandleData("\r\x03\x02ok\r\x03");
+    EXPECT_EQ(a.received, QList<QByteArray>{"ok"});
+}
+
+TEST(ComDataPacket, PacketsCompletedInOnePieceAreHandedOnBeforeTheLimit) {
+    Assembler a;
+    a.packets.HandleData("\x02" + QByteArray(3000, 'x') + "\r\x03");
+    ASSERT_EQ(a.received.size(), 1);
+    EXPECT_EQ(a.received[0].size(), 3000);
+}
+
+TEST(ComDataPacket, MatchesLettersInEitherCase) {
+    ComDataPacket packets;
+    QList<QByteArray> received;
+    packets.setStartString("<go>");
+    packets.setStopString("</GO>");
+    packets.setOnPacket([&](const QByteArray& p) { received << p; });
+    packets.HandleData("xx<GO>a</go><g");
+    packets.HandleData("o>b</Go>");
+    EXPECT_EQ(received, (QList<QByteArray>{"a", "b"}));
+    packets.setCaseInsensitive(false);
+    packets.HandleData("<GO>c</GO><go>d</GO>");
+    EXPECT_EQ(received, (QList<QByteArray>{"a", "b", "d"}));
+}

@@ -1,0 +1,63 @@
+#include "platform/ui/guarded_application.h"
+#include "platform/ui/message_box.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+struct RecordedBoxes {
+    QList<message_box::Box> boxes;
+    message_box::Handler previous =
+        message_box::setHandler([this](const message_box::Box& box) { boxes.append(box); });
+    ~RecordedBoxes() { message_box::setHandler(previous); }
+};
+
+} // namespace
+
+TEST(MessageBox, EmptyCaptionIsTheApplicationTitle) {
+    message_box::setApplicationTitle(QStringLiteral("Dorvanel électrique"));
+    RecordedBoxes recorded;
+    message_box::plain(QStringLiteral("Vérifier branchement Compteur 1"));
+    message_box::show(message_box::Kind::Warning,
+                      QStringLiteral("Option indisponible ! Lecture en cours"),
+                      QStringLiteral("Lecture en cours"));
+    ASSERT_EQ(recorded.boxes.size(), 2);
+    EXPECT_EQ(recorded.boxes[0].caption, QStringLiteral("Dorvanel électrique"));
+    EXPECT_EQ(recorded.boxes[0].kind, message_box::Kind::Plain);
+    EXPECT_EQ(recorded.boxes[1].caption, QStringLiteral("Lecture en cours"));
+}
+
+TEST(MessageBox, TheSameBoxIsNotOpenedTwiceWhileItIsShown) {
+    QList<QString> shown;
+    const message_box::Handler previous =
+        message_box::setHandler([&shown](const message_box::Box& box) {
+            shown.append(box.text);
+            // A timer that fails again while the box is open.
+            message_box::plain(box.text);
+            if (box.text == "a")
+                message_box::plain("b");
+        });
+    message_box::plain("a");
+    message_box::plain("a");
+    message_box::setHandler(previous);
+    EXPECT_EQ(shown, (QList<QString>{"a", "b", "a", "b"}));
+}
+
+TEST(GuardedApplication, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn) {
+    ASSERT_NE(dynamic_cast<GuardedApplication*>(QCoreApplication::instance()), nullptr);
+    RecordedBoxes recorded;
+    QObject receiver;
+    QTimer::singleShot(0, &receiver, [] { throw std::runtime_error("disque plein"); });
+    bool later = false;
+    QTimer::singleShot(10, &receiver, [&later] { later = true; });
+    QTimer::singleShot(50, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(later);
+    ASSERT_EQ(recorded.boxes.size(), 1);
+    EXPECT_EQ(recorded.boxes[0].kind, message_box::Kind::Error);
+    EXPECT_EQ(recorded.boxes[0].text, "disque plein");
+}

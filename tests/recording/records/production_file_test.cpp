@@ -1,0 +1,70 @@
+#include "recording/records/production_file.h"
+
+#include "platform/base/int_text.h"
+#include "record_folder.h"
+
+namespace {
+
+class ProductionFile : public RecordFolder {
+protected:
+    ProductionFile() {
+        settings.fichier_prod_csv = 1;
+        settings.cpt_prod = 2;
+    }
+    void tick() { enregistre_production(readings, settings, clock, QStringLiteral("12:00:00")); }
+    QString prod() const { return QStringLiteral("prod/prod.csv"); }
+};
+
+TEST_F(ProductionFile, InjectedEnergyOfTheChosenMeter) {
+    readings.cpt(1).eait = "000123456";
+    readings.cpt(2).eait = "000654321";
+    settings.cpt_prod = 1;
+    tick();
+    settings.cpt_prod = 2;
+    tick();
+    EXPECT_EQ(lines(prod()), (QStringList{"horloge ; PROD", "31/05/2012 12:00:00;000123456",
+                                          "31/05/2012 12:00:00;000654321"}));
+}
+
+TEST_F(ProductionFile, ChosenMeterWithoutInjectedEnergyGivesAnEmptyValue) {
+    readings.cpt(1).eait = "000123456";
+    tick();
+    EXPECT_EQ(lines(prod()), (QStringList{"horloge ; PROD", "31/05/2012 12:00:00;"}));
+}
+
+TEST_F(ProductionFile, OtherProductionMeterCreatesTheFileWithoutRows) {
+    readings.cpt(1).eait = "000123456";
+    settings.cpt_prod = 3;
+    tick();
+    EXPECT_EQ(lines(prod()), QStringList{"horloge ; PROD"});
+}
+
+TEST_F(ProductionFile, SingleRateMeter2WithoutLeadingZerosAndItsHeaderKept) {
+    readings.cpt(2).option_tarifaire = option_code::base;
+    readings.cpt(2).base = "012345678";
+    tick();
+    readings.cpt(2).eait = "000000042";
+    tick();
+    EXPECT_EQ(lines(prod()), (QStringList{"horloge ; base", "31/05/2012 12:00:00;12345678",
+                                          "31/05/2012 12:00:00;000000042"}));
+}
+
+TEST_F(ProductionFile, SingleRateIndexThatIsNotAnIntegerWritesNoRow) {
+    readings.cpt(2).option_tarifaire = option_code::base;
+    for (const char* base : {"", "12345.678"}) {
+        readings.cpt(2).base = base;
+        EXPECT_THROW(tick(), ConversionError) << base;
+    }
+    EXPECT_EQ(lines(prod()), QStringList{"horloge ; base"});
+}
+
+TEST_F(ProductionFile, UntouchedWithoutABranchOrWhenSwitchedOff) {
+    readings.cpt(2).option_tarifaire = option_code::hc;
+    tick();
+    settings.fichier_prod_csv = 0;
+    readings.cpt(1).eait = "000123456";
+    tick();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("prod"))));
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "recording/records/record_lines.h"
+
+#include "platform/base/regional.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void historique_hc(MeterReadings& cpt, const char* hp, const char* hc) {
+    cpt.option_tarifaire = option_code::hc;
+    cpt.hchp = QString::fromLatin1(hp);
+    cpt.hchc = QString::fromLatin1(hc);
+}
+
+struct LinesCase {
+    const char* name;
+    void (*setup)(Readings&, Settings&);
+    const char* colonnes;
+    const char* donnees;
+};
+
+void both_off_peak_with_ptec(Readings& r, Settings& s) {
+    s.mode_interface = 1;
+    s.ptec_a_enregistrer = 1;
+    historique_hc(r.cpt(1), "012345678", "001234567");
+    r.cpt(1).iinst = "5";
+    r.cpt(1).papp = "01150";
+    r.cpt(1).ptec = "HP..";
+    historique_hc(r.cpt(2), "000111222", "000333444");
+    r.cpt(2).iinst = "2";
+    r.cpt(2).papp = "00480";
+    r.cpt(2).ptec = "HC..";
+}
+
+void yellow_and_single_rate(Readings& r, Settings& s) {
+    s.mode_interface = 1;
+    s.ptec_a_enregistrer = 1;
+    s.mode_mono_tri = 2;
+    r.cpt(1).option_tarifaire = option_code::jaune;
+    r.cpt(1).hph = "1200";
+    r.cpt(1).hch = "3400";
+    r.cpt(1).hpe = "560";
+    r.cpt(1).hce = "780";
+    r.cpt(1).papp = "36";
+    r.cpt(2).option_tarifaire = option_code::base;
+    r.cpt(2).base = "012345678";
+    r.cpt(2).iinst = "3";
+    r.cpt(2).papp = "00690";
+    r.cpt(2).ptec = "TH..";
+}
+
+void meter2_unknown_calendar(Readings& r, Settings& s) {
+    s.mode_interface = 1;
+    r.cpt(1).option_tarifaire = option_code::base;
+    r.cpt(1).base = "012345678";
+    r.cpt(1).iinst = "5";
+    r.cpt(1).papp = "01150";
+    r.cpt(2).option_tarifaire = option_code::inconnu;
+    r.cpt(2).iinst = "9";
+}
+
+void one_meter(Readings& r, Settings& s) {
+    s.mode_interface = 0;
+    s.ptec_a_enregistrer = 1;
+    historique_hc(r.cpt(1), "012345678", "001234567");
+    r.cpt(1).iinst = "5";
+    r.cpt(1).papp = "01150";
+    r.cpt(1).ptec = "HC..";
+    historique_hc(r.cpt(2), "000111222", "000333444");
+}
+
+void tempo_and_producer_three_phase(Readings& r, Settings& s) {
+    s.mode_interface = 1;
+    s.mode_mono_tri = 1;
+    s.mode_mono_tri_cpt2 = 1;
+    MeterReadings& c1 = r.cpt(1);
+    c1.option_tarifaire = option_code::tempo;
+    c1.bbrhcjb = "1";
+    c1.bbrhpjb = "2";
+    c1.bbrhcjw = "3";
+    c1.bbrhpjw = "4";
+    c1.bbrhcjr = "5";
+    c1.bbrhpjr = "6";
+    c1.iinst1 = "7";
+    c1.iinst2 = "8";
+    c1.iinst3 = "9";
+    c1.papp = "04500";
+    MeterReadings& c2 = r.cpt(2);
+    c2.option_tarifaire = option_code::producteur;
+    c2.eait = "000012345";
+    c2.iinst1 = "1";
+    c2.iinst2 = "2";
+    c2.iinst3 = "3";
+    c2.papp = "1500";
+}
+
+void ejp_single_phase_nothing_received(Readings& r, Settings& s) {
+    s.mode_interface = 1;
+    r.cpt(1).option_tarifaire = option_code::ejp;
+    r.cpt(2).option_tarifaire = option_code::ejp;
+}
+
+void meter1_unknown_calendar(Readings& r, Settings& s) {
+    s.mode_interface = 0;
+    r.cpt(1).option_tarifaire = option_code::inconnu;
+    r.cpt(1).papp = "01150";
+}
+
+const LinesCase kLinesCases[] = {
+    {"both_off_peak_with_ptec", both_off_peak_with_ptec,
+     "date,hh:mm:ss,HP,HC,I,Pap VA,PTEC,HP2,HC2,I2,Pap VA cpt2,PTEC",
+     "012345678,001234567,5,01150,HP..,000111222,000333444,2,00480,HC.."},
+    {"yellow_and_single_rate", yellow_and_single_rate,
+     "date,hh:mm:ss,HPH(PM),HCH(HH),HPE,HCE,Pap VA,PTEC,BASE2,I2,Pap VA cpt2,PTEC",
+     "1200,3400,560,780,36,,012345678,3,00690,TH.."},
+    {"meter2_unknown_calendar", meter2_unknown_calendar,
+     "date,hh:mm:ss,BASE,I,Pap VA,,I2,Pap VA cpt2", "012345678,5,01150"},
+    {"one_meter", one_meter, "date,hh:mm:ss,HP,HC,I,Pap VA,PTEC",
+     "012345678,001234567,5,01150,HC.."},
+    {"tempo_and_producer_three_phase", tempo_and_producer_three_phase,
+     "date,hh:mm:ss,BBRHCJB,BBRHPJB,BBRHCJW,BBRHPJW,BBRHCJR,BBRHPJR,I ph 1,I ph 2,I ph 3,Pap VA,"
+     "PROD,I2 ph 1,I2 ph 2,I2 ph 3,Pap VA cpt2",
+     "1,2,3,4,5,6,7,8,9,04500,000012345,1,2,3,1500"},
+    {"ejp_single_phase_nothing_received", ejp_single_phase_nothing_received,
+     "date,hh:mm:ss,EJPHN,EJPHPM,I,Pap VA,EJPHN2,EJPHPM2,I2,Pap VA cpt2", ",,,,,,,"},
+    {"meter1_unknown_calendar", meter1_unknown_calendar, "date,hh:mm:ss,I,Pap VA", ""},
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(RecordLines, ColumnLineAndDataPartFollowTheCodes) {
+    Readings readings;
+    Settings settings;
+    GetParam().setup(readings, settings);
+    EXPECT_EQ(ligne_colonnes(readings, settings), QString::fromUtf8(GetParam().colonnes));
+    EXPECT_EQ(ligne_csv(readings, settings), QString::fromUtf8(GetParam().donnees));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordLines, ::testing::ValuesIn(kLinesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordLines, DataPartWithoutReadingsIsTold) {
+    EXPECT_TRUE(sans_donnees(QString()));
+    EXPECT_TRUE(sans_donnees(QStringLiteral(",,,")));
+    EXPECT_FALSE(sans_donnees(QStringLiteral(",,0,")));
+    EXPECT_FALSE(sans_donnees(QStringLiteral("012345678,001234567,5,01150")));
+}
+
+TEST(RecordLines, IdentityLineByOptionCode) {
+    Readings r;
+    Settings s;
+    s.mode_interface = 1;
+    r.cpt(1).adco = "021234567890";
+    r.cpt(1).isousc = "30";
+    r.cpt(2).adco = "029876543210";
+    const QString hc = QStringLiteral("Option Heures Creuses");
+    const QString jaune = QStringLiteral("Tarification JAUNE");
+
+    EXPECT_EQ(ligne_identite(r, s, hc, hc),
+              QStringLiteral("ADCO cpt1: 021234567890 - Intensité souscrite: 30 A - Type "
+                             "d'abonnement: Option Heures Creuses -  ADCO cpt2: 029876543210 - "
+                             "Type d'abonnement: Heures Creuses"));
+
+    r.cpt(2).option_tarifaire = option_code::inconnu;
+    EXPECT_TRUE(ligne_identite(r, s, hc, hc)
+                    .endsWith(QStringLiteral(" -  ADCO cpt2: 029876543210 - Type d'abonnement: ")));
+
+    r.cpt(1).option_tarifaire = option_code::jaune;
+    r.cpt(2).option_tarifaire = option_code::jaune;
+    EXPECT_EQ(ligne_identite(r, s, jaune, jaune),
+              QStringLiteral("cpt1 Type d'abonnement: Tarification JAUNE - cpt2 Type "
+                             "d'abonnement: Tarification JAUNE"));
+
+    s.mode_interface = 0;
+    r.cpt(1).option_tarifaire = option_code::producteur;
+    EXPECT_EQ(ligne_identite(r, s, QStringLiteral("Option Production"), jaune),
+              QStringLiteral("cpt1 Type d'abonnement: Option Production"));
+}
+
+TEST(RecordLines, BaseNameOfTheRecordFile) {
+    const regional::Formats previous = regional::setCurrent(regional::Formats{});
+    const ManualClock clock(QDateTime(QDate(2012, 5, 31), QTime(10, 0)));
+    Settings s;
+    s.type_nom_fichier = 1;
+    s.format_date = 0;
+    EXPECT_EQ(base_nom_fichier_enr(s, clock), QStringLiteral("/teleinfo31052012"));
+    s.format_date = 1;
+    EXPECT_EQ(base_nom_fichier_enr(s, clock), QStringLiteral("/teleinfo2012-05-31"));
+    s.type_nom_fichier = 0;
+    EXPECT_EQ(base_nom_fichier_enr(s, clock), QStringLiteral("/enregistrements"));
+    regional::setCurrent(previous);
+}
+
+} // namespace

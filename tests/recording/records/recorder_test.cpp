@@ -1,0 +1,214 @@
+#include "recording/records/recorder.h"
+
+#include "record_folder.h"
+#include "recording/records/durable_file.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class RecorderTest : public RecordFolder {
+protected:
+    RecorderTest() {
+        settings.mode_interface = 1;
+        settings.type_nom_fichier = 1;
+        settings.format_date = 1;
+        MeterReadings& c1 = readings.cpt(1);
+        c1.option_tarifaire = option_code::hc;
+        c1.adco = "021234567890";
+        c1.isousc = "30";
+        c1.hchp = "012345678";
+        c1.hchc = "001234567";
+        c1.iinst = "5";
+        c1.papp = "01150";
+        MeterReadings& c2 = readings.cpt(2);
+        c2.option_tarifaire = option_code::base;
+        c2.adco = "029876543210";
+        c2.base = "000111222";
+        c2.iinst = "2";
+        c2.papp = "00480";
+    }
+
+    RecorderHooks hooks() {
+        return {[this] { ++resets; }, [this](int32_t ms) { intervals.push_back(ms); },
+                [](int meter) {
+                    return meter == 1 ? QStringLiteral("Option Heures Creuses")
+                                      : QStringLiteral("Option Base");
+                }};
+    }
+
+    static QString fichier() { return QStringLiteral("teleinfo2012-05-31.csv"); }
+
+    int resets = 0;
+    std::vector<int32_t> intervals;
+    Recorder recorder{readings, settings, clock, hooks()};
+};
+
+TEST_F(RecorderTest, NewFileGetsItsHeaderLinesThenRowsOnly) {
+    recorder.Sauv_Timer();
+    at(12, 1, 0);
+    readings.cpt(1).papp = "01200";
+    recorder.Sauv_Timer();
+
+    EXPECT_EQ(recorder.nom_fichier_enr, QStringLiteral("/teleinfo2012-05-31"));
+    EXPECT_EQ(bytes(fichier()),
+              QByteArray("Dorvanel V 1.43J\r\n"
+                         "ADCO cpt1: 021234567890 - Intensit\xe9 souscrite: 30 A - Type "
+                         "d'abonnement: Option Heures Creuses -  ADCO cpt2: 029876543210 - Type "
+                         "d'abonnement: Base\r\n"
+                         "date,hh:mm:ss,HP,HC,I,Pap VA,BASE2,I2,Pap VA cpt2\r\n"
+                         "31/05/2012,12:00:00,012345678,001234567,5,01150,000111222,2,00480\r\n"
+                         "31/05/2012,12:01:00,012345678,001234567,5,01200,000111222,2,00480\r\n"));
+}
+
+TEST_F(RecorderTest, WithoutHeaderSettingOnlyTheColumnLineAndAnEmptyFolderDoublesTheSeparator) {
+    settings.entete_csv = 1;
+    settings.type_nom_fichier = 0;
+    settings.repertoir_enr = dir.path() + u'/'; // the program's folder, as reading start sets it
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(QStringLiteral("enregistrements.csv")),
+              (QStringList{"date,hh:mm:ss,HP,HC,I,Pap VA,BASE2,I2,Pap VA cpt2",
+                           "31/05/2012,12:00:00,012345678,001234567,5,01150,000111222,2,00480"}));
+}
+
+TEST_F(RecorderTest, DailyFileOfANewDayStartsWithItsHeader) {
+    settings.format_date = 0;
+    recorder.Sauv_Timer();
+    at(0, 0, 30, QDate(2012, 6, 1));
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(QStringLiteral("teleinfo31052012.csv")).size(), 4);
+    const QStringList nouveau = lines(QStringLiteral("teleinfo01062012.csv"));
+    ASSERT_EQ(nouveau.size(), 4);
+    EXPECT_EQ(nouveau[0], QStringLiteral("Dorvanel V 1.43J"));
+    EXPECT_TRUE(nouveau[3].startsWith(QStringLiteral("01/06/2012,00:00:30,")));
+}
+
+// Frozen data: the second equal row is written, then the interface is reset
+// unless the period is the 10-second one.
+TEST_F(RecorderTest, UnchangedDataResetsTheInterfaceInEveryPeriodButTenSeconds) {
+    for (int32_t periode : {0, 5, 6, 7, 9}) {
+        SCOPED_TRACE(periode);
+        settings.periode_enr = periode;
+        recorder.derniere_ligne_donnees.clear();
+        resets = 0;
+        recorder.Sauv_Timer();
+        EXPECT_EQ(resets, 0);
+        recorder.Sauv_Timer();
+        EXPECT_EQ(resets, periode < 7 ? 1 : 0);
+    }
+    EXPECT_EQ(lines(fichier()).size(), 3 + 10);
+}
+
+TEST_F(RecorderTest, ChangedDataAreRememberedAndAResetKeepsTheMemory) {
+    recorder.Sauv_Timer();
+    const QString premiere = recorder.derniere_ligne_donnees;
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(recorder.derniere_ligne_donnees, premiere);
+    readings.cpt(2).papp = "00500";
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(recorder.derniere_ligne_donnees.endsWith(QStringLiteral(",00500")));
+}
+
+// An empty data part (meter 1's calendar not recognised, or nothing received
+// yet) is no sign of a frozen interface.
+TEST_F(RecorderTest, EmptyDataPartNeverResets) {
+    readings.cpt(1).option_tarifaire = option_code::inconnu;
+    recorder.Sauv_Timer();
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,"));
+
+    readings = Readings{};
+    recorder.Sauv_Timer();
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,") + QString(7, u','));
+    EXPECT_EQ(resets, 0);
+}
+
+TEST_F(RecorderTest, FullHourModeSetsTheHourIntervalAtTheFirstTickOnly) {
+    recorder.sauv_horaire_arme = 0;
+    at(11, 0, 0);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(intervals, std::vector<int32_t>{3600000});
+    EXPECT_EQ(recorder.sauv_horaire_arme, 1);
+    at(12, 0, 0);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(intervals.size(), 1u);
+}
+
+// The folder cannot exist: its path goes through a regular file.
+TEST_F(RecorderTest, FolderThatCannotBeWrittenRaisesAtEveryTickUntilItCan) {
+    QFile bloc(path(QStringLiteral("bloc")));
+    ASSERT_TRUE(bloc.open(QIODevice::WriteOnly));
+    bloc.close();
+    settings.repertoir_enr = bloc.fileName() + QStringLiteral("/releves");
+    settings.fichier_prod_csv = 1;
+    readings.cpt(1).eait = "000000001";
+    recorder.sauv_horaire_arme = 0;
+
+    for (int tick = 0; tick < 2; ++tick) {
+        try {
+            recorder.Sauv_Timer();
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), settings.repertoir_enr + "/teleinfo2012-05-31.csv");
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(error.path()));
+        }
+    }
+    EXPECT_TRUE(intervals.empty());
+    EXPECT_EQ(recorder.sauv_horaire_arme, 0);
+
+    settings.repertoir_enr = dir.path();
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(fichier()).size(), 4);
+    EXPECT_EQ(intervals.size(), 1u);
+}
+
+// Holds the process's file size limit for the scope; writes past it fail
+// with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(RecorderTest, FullDiskLeavesNoPartOfARow) {
+    recorder.Sauv_Timer();
+    const QByteArray avant = bytes(fichier());
+    readings.cpt(1).papp = "01300";
+    {
+        const FileSizeLimit limit(rlim_t(avant.size() + 10));
+        EXPECT_THROW(recorder.Sauv_Timer(), FileError);
+    }
+    EXPECT_EQ(bytes(fichier()), avant);
+
+    // Nor is the file of a new day left without its header.
+    at(0, 0, 0, QDate(2012, 6, 1));
+    {
+        const FileSizeLimit limit(10);
+        EXPECT_THROW(recorder.Sauv_Timer(), FileError);
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("teleinfo2012-06-01.csv"))));
+
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(QStringLiteral("teleinfo2012-06-01.csv")).size(), 4);
+}
+
+} // namespace
