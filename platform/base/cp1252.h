@@ -7,7 +7,11 @@
 // Every text file of the programs is CP1252 with CR LF line ends.
 namespace cp1252 {
 
+// A character that the code page lacks (a character outside the basic plane
+// included) becomes the substitute byte 0x1A.
 QByteArray encode(const QString& text);
+// Each byte is one character; the five bytes the code page leaves undefined
+// give the control characters of the same number.
 QString decode(const QByteArray& bytes);
 
 // Splits file content into lines: CR LF, a lone CR or a lone LF ends a line.
