@@ -30,7 +30,7 @@ void adco(const DecoderContext& ctx, int meter, const tic::Group& g) {
     f.Label_injection->hide();
 }
 
-void isousc(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void isousc(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "ISOUSC", 2);
     if (!g.passes)
         return;
@@ -40,11 +40,11 @@ void isousc(const DecoderContext& ctx, int meter, const QByteArray& packet) {
         applySubscriptionScale(ctx, meter, *current);
 }
 
-void optarif(DecoderContext& ctx, int meter, const QByteArray& packet, const tic::Group& adco) {
+void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adco) {
     const tic::Group g = tic::historicGroup(packet, "OPTARIF", 4);
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
-        const QString option = text(g.data.left(3));
+        const QString option = text(tic::copyAt(g.data, 1, 3));
         const int32_t position = index_liste(option, kOptions);
         if (position >= 0) {
             ctx.fields(meter).Edit_optarif->setText(
@@ -64,7 +64,7 @@ void optarif(DecoderContext& ctx, int meter, const QByteArray& packet, const tic
 
 } // namespace
 
-void historicIdentity(DecoderContext& ctx, const QByteArray& packet) {
+void historicIdentity(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     const tic::Group adcoGroup = tic::historicGroup(packet, "ADCO", kAdcoWidth);
     decodeGroup([&] { adco(ctx, meter, adcoGroup); });

@@ -39,7 +39,7 @@ const IndexGroups kTempoGroups = {
 
 constexpr int kIndexWidth = 9;
 
-void indexes(const DecoderContext& ctx, int meter, const QByteArray& packet,
+void indexes(const DecoderContext& ctx, int meter, const tic::Packet& packet,
              const IndexGroups& groups) {
     for (const IndexGroup& index : groups) {
         const tic::Group g = tic::historicGroup(packet, index.searchText, kIndexWidth);
@@ -50,13 +50,13 @@ void indexes(const DecoderContext& ctx, int meter, const QByteArray& packet,
     }
 }
 
-void ejpNotice(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void ejpNotice(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const bool notice = tic::uncheckedData(packet, "PEJP", 5, 2) == "30";
     ctx.fields(meter).zqLed_preavis->setLedOn(notice);
     ctx.readings.surveillee(quantite::preavis_ejp, meter) = notice ? 1 : 0;
 }
 
-void tomorrowColour(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void tomorrowColour(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     static const QStringList colours = {QStringLiteral("BLEU"), QStringLiteral("BLAN"),
                                         QStringLiteral("ROUG")};
     constexpr std::array<TColor, 4> unlit = {rgb(0, 0, 255), rgb(255, 255, 255), rgb(255, 0, 0),
@@ -87,8 +87,8 @@ constexpr std::array<Period, 11> kPeriods = {{
     {"HPJR", u"Heures Pleines Jours Rouges", 9},
 }};
 
-void tariffPeriod(const DecoderContext& ctx, int meter, const QByteArray& packet) {
-    const QByteArray received = tic::uncheckedData(packet, "PTEC", 5, 4);
+void tariffPeriod(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
+    const QByteArrayView received = tic::uncheckedData(packet, "PTEC", 5, 4);
     const MeterFields& f = ctx.fields(meter);
     for (const Period& period : kPeriods) {
         if (received != period.received)
@@ -108,7 +108,7 @@ QString amperes(const QString& current) {
     return current + QStringLiteral(" A");
 }
 
-void singlePhaseCurrent(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "IINST", 3);
     if (!g.passes)
         return;
@@ -120,13 +120,13 @@ void singlePhaseCurrent(const DecoderContext& ctx, int meter, const QByteArray& 
     showSingleCurrent(ctx, meter, current, toInt32(current));
 }
 
-void threePhaseCurrents(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     const std::array<QString*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
+    constexpr std::array<const char*, 3> currents = {"IINST1", "IINST2", "IINST3"};
     for (int i = 0; i < 3; ++i) {
-        const QByteArray phase = QByteArray::number(i + 1);
-        const tic::Group g = tic::historicGroup(packet, "IINST" + phase, 3);
+        const tic::Group g = tic::historicGroup(packet, currents[size_t(i)], 3);
         if (!g.passes)
             continue;
         *phases[i] = supprime_zero(text(g.data));
@@ -136,15 +136,14 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const QByteArray& 
     const std::optional<PhaseValues> values = phaseValues(texts);
     if (!values)
         return;
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray label = "IMAX" + QByteArray::number(i + 1);
+    constexpr std::array<const char*, 3> maxima = {"IMAX1", "IMAX2", "IMAX3"};
+    for (int i = 0; i < 3; ++i)
         f.Edit_IMAX[i]->setText(
-            amperes(supprime_zero(text(tic::uncheckedData(packet, label, 6, 3)))));
-    }
+            amperes(supprime_zero(text(tic::uncheckedData(packet, maxima[size_t(i)], 6, 3)))));
     showPhaseCurrents(ctx, meter, texts, *values);
 }
 
-void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     const tic::Group g = tic::historicGroup(packet, "\nPAPP", 5);
@@ -174,7 +173,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packe
 
 } // namespace
 
-void historicReadings(DecoderContext& ctx, const QByteArray& packet) {
+void historicReadings(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     switch (index_liste(ctx.readings.cpt(meter).optarif, kOptions)) {
     case 0:

@@ -37,7 +37,7 @@ void adsc(const DecoderContext& ctx, int meter, const tic::Group& g) {
     ctx.fields(meter).Edit_ADCO->setText(text(g.data));
 }
 
-void vtic(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void vtic(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "VTIC");
     if (!g.passes)
         return;
@@ -45,7 +45,7 @@ void vtic(const DecoderContext& ctx, int meter, const QByteArray& packet) {
         ctx.readings.cpt(meter).vtic = *version;
 }
 
-void pref(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void pref(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "PREF");
     if (!g.passes)
         return;
@@ -63,7 +63,7 @@ void pref(const DecoderContext& ctx, int meter, const QByteArray& packet) {
     applySubscriptionScale(ctx, meter, scale_rules::subscribedCurrent(*kva, threePhase));
 }
 
-void ngtf(DecoderContext& ctx, int meter, const QByteArray& packet, const tic::Group& adsc) {
+void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adsc) {
     const tic::Group g = tic::standardGroup(packet, "NGTF");
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
@@ -86,7 +86,7 @@ void ngtf(DecoderContext& ctx, int meter, const QByteArray& packet, const tic::G
 
 } // namespace
 
-void standardIdentity(DecoderContext& ctx, const QByteArray& packet) {
+void standardIdentity(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     voltageLayout(ctx.fields(meter));
     const tic::Group adscGroup = tic::standardGroup(packet, "ADSC");

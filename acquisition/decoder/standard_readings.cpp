@@ -34,7 +34,7 @@ QString kwhField(const QString& kwh) {
 
 // Number, from 0, of the current index of the supplier's calendar: bits 10
 // to 13 of the status word; 0 when the word is not a hexadecimal number.
-int currentIndexSlot(const QByteArray& packet) {
+int currentIndexSlot(const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "STGE");
     uint32_t word = 0;
     if (!g.passes || g.data.isEmpty())
@@ -46,7 +46,7 @@ int currentIndexSlot(const QByteArray& packet) {
     return int((word & 0x3C00) >> 10);
 }
 
-void tariffName(const DecoderContext& ctx, int meter, const QByteArray& packet, int slot) {
+void tariffName(const DecoderContext& ctx, int meter, const tic::Packet& packet, int slot) {
     const tic::Group g = tic::standardGroup(packet, "LTARF");
     if (!g.passes)
         return;
@@ -57,8 +57,10 @@ void tariffName(const DecoderContext& ctx, int meter, const QByteArray& packet, 
         f.Label_index[slot]->setText(name);
 }
 
-void supplierIndex(const DecoderContext& ctx, int meter, const QByteArray& packet, int slot) {
-    const tic::Group g = tic::standardGroup(packet, "EASF0" + QByteArray::number(slot));
+void supplierIndex(const DecoderContext& ctx, int meter, const tic::Packet& packet, int slot) {
+    constexpr std::array<const char*, 6> labels = {"EASF01", "EASF02", "EASF03",
+                                                   "EASF04", "EASF05", "EASF06"};
+    const tic::Group g = tic::standardGroup(packet, labels[size_t(slot - 1)]);
     const std::optional<QString> kwh = kwhText(text(g.data));
     if (!kwh || !g.passes)
         return;
@@ -67,7 +69,7 @@ void supplierIndex(const DecoderContext& ctx, int meter, const QByteArray& packe
         ctx.readings.cpt(meter).*reading = *kwh;
 }
 
-void injectedEnergy(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void injectedEnergy(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "EAIT");
     const std::optional<QString> kwh = kwhText(text(g.data));
     if (!kwh)
@@ -86,7 +88,7 @@ QString voltAmperes(const QString& power) {
     return power + QStringLiteral(" VA");
 }
 
-void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     if (r.option_tarifaire == option_code::producteur) {
@@ -112,7 +114,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packe
         showApparentPower(ctx, meter, *power);
 }
 
-void voltage(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void voltage(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "URMS1");
     if (!g.passes)
         return;
@@ -124,7 +126,7 @@ QString amperes(const QString& current) {
     return current + QStringLiteral(" A");
 }
 
-void singlePhaseCurrent(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "IRMS1");
     if (!g.passes)
         return;
@@ -135,11 +137,12 @@ void singlePhaseCurrent(const DecoderContext& ctx, int meter, const QByteArray& 
         showSingleCurrent(ctx, meter, r.iinst, *current);
 }
 
-void threePhaseCurrents(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const std::array<QString*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
+    constexpr std::array<const char*, 3> currents = {"IRMS1", "IRMS2", "IRMS3"};
     for (int i = 0; i < 3; ++i) {
-        const tic::Group g = tic::standardGroup(packet, "IRMS" + QByteArray::number(i + 1));
+        const tic::Group g = tic::standardGroup(packet, currents[size_t(i)]);
         if (!g.passes)
             continue;
         *phases[i] = supprime_zero(text(g.data));
@@ -152,7 +155,7 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const QByteArray& 
 
 } // namespace
 
-void standardReadings(DecoderContext& ctx, const QByteArray& packet) {
+void standardReadings(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     const int slot = currentIndexSlot(packet);
     decodeGroup([&] { tariffName(ctx, meter, packet, slot); });

@@ -74,7 +74,7 @@ void showPeriod(const MeterFields& f, const QString& code) {
             f.Edit_ptec->setText(period);
 }
 
-void jaune(DecoderContext& ctx, int meter, const QByteArray& packet) {
+void jaune(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "JAUNE", kJauneWidth);
     if (!g.passes)
         return;
@@ -105,7 +105,7 @@ void jaune(DecoderContext& ctx, int meter, const QByteArray& packet) {
     f.zqLed_preavis->setLedOn(!fields[kNoticeField].isEmpty());
 }
 
-void energ(DecoderContext& ctx, int meter, const QByteArray& packet) {
+void energ(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "ENERG", kEnergWidth);
     if (!g.passes)
         return;
@@ -138,7 +138,7 @@ void energ(DecoderContext& ctx, int meter, const QByteArray& packet) {
 
 } // namespace
 
-void yellowTariff(DecoderContext& ctx, const QByteArray& packet) {
+void yellowTariff(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif == 1 ? 1 : 2;
     decodeGroup([&] { jaune(ctx, meter, packet); });
     decodeGroup([&] { energ(ctx, meter, packet); });

@@ -48,7 +48,7 @@ QByteArray encode(const QString& text) {
     return bytes;
 }
 
-QString decode(const QByteArray& bytes) {
+QString decode(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char b : bytes)

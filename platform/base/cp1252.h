@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,7 @@ namespace cp1252 {
 QByteArray encode(const QString& text);
 // Each byte is one character; the five bytes the code page leaves undefined
 // give the control characters of the same number.
-QString decode(const QByteArray& bytes);
+QString decode(QByteArrayView bytes);
 
 // Splits file content into lines: CR LF, a lone CR or a lone LF ends a line.
 // A final line without an end is kept; an empty content gives no line.
