@@ -2,12 +2,13 @@
 // and again to the assembler and the decoder (fields, gauges, lamps, chart
 // sample), with the collection switched on around the frames only.
 //
-//   frame_cost FILE FRAMES [--shown]
+//   frame_cost FILE FRAMES [--shown] [--piece BYTES]
 //
 // FILE holds one frame as it comes on the wire. Meter 1 reads it with its
 // identity already read and its chart full (350 samples, the program's chart
 // design). The window events are handled after every frame; with --shown the
-// chart is in a shown window, so handling them paints it. Run it under
+// chart is in a shown window, so handling them paints it. With --piece the
+// frame reaches the assembler in pieces of that many bytes. Run it under
 //   valgrind --tool=callgrind --collect-atstart=no
 // and divide the total by FRAMES.
 #include "recording/graphs/unit_graphiques.h"
@@ -30,11 +31,16 @@ void handleEvents() {
     QCoreApplication::processEvents();
 }
 
+void receive(DecoderWindow& w, const QByteArray& frame, qsizetype piece) {
+    for (qsizetype at = 0; at < frame.size(); at += piece)
+        w.receive(frame.mid(at, piece));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: frame_cost FILE FRAMES [--shown]\n");
+        std::fprintf(stderr, "usage: frame_cost FILE FRAMES [--shown] [--piece BYTES]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -46,7 +52,14 @@ int main(int argc, char** argv) {
     }
     const QByteArray frame = file.readAll();
     const int frames = std::atoi(argv[2]);
-    const bool shown = argc > 3 && std::strcmp(argv[3], "--shown") == 0;
+    bool shown = false;
+    qsizetype piece = frame.size();
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--shown") == 0)
+            shown = true;
+        else if (std::strcmp(argv[i], "--piece") == 0 && i + 1 < argc)
+            piece = qMax(1, std::atoi(argv[++i]));
+    }
 
     DecoderWindow w;
     w.readings.cpt_actif = 1;
@@ -62,13 +75,13 @@ int main(int argc, char** argv) {
         graphs.show();
     }
     for (int i = 0; i < 4; ++i) {
-        w.receive(frame);
+        receive(w, frame, piece);
         handleEvents();
     }
 
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < frames; ++i) {
-        w.receive(frame);
+        receive(w, frame, piece);
         handleEvents();
     }
     CALLGRIND_TOGGLE_COLLECT;
