@@ -2,6 +2,7 @@
 // colour, current tariff period, currents and apparent power.
 #include "acquisition/decoder/decoder_display.h"
 #include "acquisition/decoder/decoder_sections.h"
+#include "acquisition/decoder/field_style.h"
 #include "acquisition/decoder/kwh_text.h"
 #include "acquisition/decoder/tic_groups.h"
 #include "controls/vcl_color.h"
@@ -46,7 +47,7 @@ void indexes(const DecoderContext& ctx, int meter, const tic::Packet& packet,
         if (!g.passes || !parseInt32(text(g.data)))
             continue;
         ctx.readings.cpt(meter).*index.reading = text(g.data);
-        ctx.fields(meter).Edit_index[index.slot - 1]->setText(historicIndexText(text(g.data)));
+        showText(ctx.fields(meter).Edit_index[index.slot - 1], historicIndexText(text(g.data)));
     }
 }
 
@@ -93,7 +94,7 @@ void tariffPeriod(const DecoderContext& ctx, int meter, const tic::Packet& packe
     for (const Period& period : kPeriods) {
         if (received != period.received)
             continue;
-        f.Edit_ptec->setText(QString::fromUtf16(period.shown));
+        showText(f.Edit_ptec, QString::fromUtf16(period.shown));
         ctx.readings.surveillee(quantite::periode_tarifaire, meter) = period.code;
         if (received == "HC..")
             f.zqLed_pilote->setLedOn(true);
@@ -115,8 +116,9 @@ void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet&
     const MeterFields& f = ctx.fields(meter);
     const QString current = supprime_zero(text(g.data));
     ctx.readings.cpt(meter).iinst = current;
-    f.Edit_i_inst[0]->setText(amperes(current));
-    f.Edit_IMAX[0]->setText(amperes(supprime_zero(text(tic::uncheckedData(packet, "IMAX", 5, 3)))));
+    showText(f.Edit_i_inst[0], amperes(current));
+    showText(f.Edit_IMAX[0],
+             amperes(supprime_zero(text(tic::uncheckedData(packet, "IMAX", 5, 3)))));
     showSingleCurrent(ctx, meter, current, toInt32(current));
 }
 
@@ -130,7 +132,7 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet&
         if (!g.passes)
             continue;
         *phases[i] = supprime_zero(text(g.data));
-        f.Edit_i_inst[i]->setText(amperes(*phases[i]));
+        showText(f.Edit_i_inst[i], amperes(*phases[i]));
     }
     const PhaseTexts texts = {phases[0], phases[1], phases[2]};
     const std::optional<PhaseValues> values = phaseValues(texts);
@@ -138,8 +140,8 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet&
         return;
     constexpr std::array<const char*, 3> maxima = {"IMAX1", "IMAX2", "IMAX3"};
     for (int i = 0; i < 3; ++i)
-        f.Edit_IMAX[i]->setText(
-            amperes(supprime_zero(text(tic::uncheckedData(packet, maxima[size_t(i)], 6, 3)))));
+        showText(f.Edit_IMAX[i],
+                 amperes(supprime_zero(text(tic::uncheckedData(packet, maxima[size_t(i)], 6, 3)))));
     showPhaseCurrents(ctx, meter, texts, *values);
 }
 
@@ -151,7 +153,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
         if (!g.passes)
             return;
         r.papp = text(g.data);
-        f.Edit_papp->setText(supprime_zero(r.papp) + QStringLiteral(" VA"));
+        showText(f.Edit_papp, supprime_zero(r.papp) + QStringLiteral(" VA"));
         if (const std::optional<int32_t> power = parseInt32(r.papp))
             showApparentPower(ctx, meter, *power);
         return;
@@ -167,7 +169,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
                                  : entry(quantite::courant_mono);
     const int32_t power = int32_t(currents * 230);
     r.papp = QString::number(power);
-    f.Edit_papp->setText(r.papp + QStringLiteral(" (valeur calculée)"));
+    showText(f.Edit_papp, r.papp + QStringLiteral(" (valeur calculée)"));
     showApparentPower(ctx, meter, power);
 }
 
@@ -203,7 +205,7 @@ void historicReadings(DecoderContext& ctx, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     if (meter == 2 && r.papp.isEmpty()) {
         r.papp = QStringLiteral("0");
-        ctx.fields(meter).Edit_papp->setText(QStringLiteral("0 VA"));
+        showText(ctx.fields(meter).Edit_papp, QStringLiteral("0 VA"));
     }
 }
 

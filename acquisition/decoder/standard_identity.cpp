@@ -34,7 +34,7 @@ void adsc(const DecoderContext& ctx, int meter, const tic::Group& g) {
     if (!g.passes)
         return;
     ctx.readings.cpt(meter).adco = text(g.data);
-    ctx.fields(meter).Edit_ADCO->setText(text(g.data));
+    showText(ctx.fields(meter).Edit_ADCO, text(g.data));
 }
 
 void vtic(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
@@ -55,7 +55,7 @@ void pref(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const MeterFields& f = ctx.fields(meter);
     ctx.readings.cpt(meter).isousc = subscription;
     f.Label_isousc->setText(QStringLiteral("kVA souscrit"));
-    f.Edit_ISOUSC->setText(subscription);
+    showText(f.Edit_ISOUSC, subscription);
     const std::optional<int32_t> kva = parseInt32(subscription);
     if (!kva)
         return;
@@ -72,7 +72,7 @@ void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic1);
         else if (r.vtic == 2)
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic2);
-        ctx.fields(meter).Edit_optarif->setText(calendar);
+        showText(ctx.fields(meter).Edit_optarif, calendar);
         showOptionLayout(ctx.fields(meter), meter, r.option_tarifaire, OptionFrames::standard);
         r.optarif = calendar;
         r.tic_active = 1;
