@@ -49,9 +49,8 @@ void StoredSecrets::write(IniFile& file, QStringView section, QStringView key,
     file.writeString(section, key, value);
 }
 
-QString StoredSecrets::olderFormKey() const {
+QString StoredSecrets::builtInKey(QStringView name, QStringView builtIn) const {
     const IniDocument config = IniFile(configFolder_ + QStringLiteral("/Dorvanel.ini")).read();
-    const QString key =
-        config.readString(u"SECRETS", u"OLDER_FORM_KEY", kDefaultOlderFormKey.toString());
-    return key.isEmpty() ? kDefaultOlderFormKey.toString() : key;
+    const QString key = config.readString(u"SECRETS", name, QString());
+    return key.isEmpty() ? builtIn.toString() : key;
 }
