@@ -3,8 +3,8 @@
 #include "platform/base/int_text.h"
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/message_box.h"
+#include "publishing/uploads/dialog_parts.h"
 #include "publishing/uploads/service_addresses.h"
-#include "publishing/uploads/service_logos.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -22,11 +22,6 @@ namespace {
 
 // The blank character that the field shows for a position left empty.
 constexpr QChar kBlank = u'#';
-
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
     auto* created = named(new QLabel(text, parent), name);
@@ -113,15 +108,12 @@ TForm2_BDPV::TForm2_BDPV(Settings& settings, SettingsFiles files, QWidget* paren
     Edit_nom_util_BDPV = named(new QLineEdit(this), "Edit_nom_util_BDPV");
     Label2 = label(this, "Label2", QStringLiteral("Mot de passe utilisateur BDPV"));
     Edit_passe_BDPV = named(new QLineEdit(this), "Edit_passe_BDPV");
-    Edit_passe_BDPV->setEchoMode(QLineEdit::Password);
-    Edit_passe_BDPV->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    showAsStars(Edit_passe_BDPV);
     Label3 = label(this, "Label3", QStringLiteral("Heure d'envoi au site BDPV"));
     Mask_H_BDPV = named(new HourMinuteEdit(this), "Mask_H_BDPV");
     Mask_H_BDPV->setFixedWidth(40);
     Label4 = label(this, "Label4", QStringLiteral("Site BDPV"));
-    QFont bold = Label4->font();
-    bold.setBold(true);
-    Label4->setFont(bold);
+    makeBold(Label4);
     Image_bdpv = named(new ClickableImage(this), "Image_bdpv");
     Image_bdpv->setPixmap(bdpvLogo());
     Button_fermer = named(new QPushButton(QStringLiteral("Fermer"), this), "Button_fermer");

@@ -4,8 +4,8 @@
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/message_box.h"
 #include "publishing/uploads/cosm_upload.h"
+#include "publishing/uploads/dialog_parts.h"
 #include "publishing/uploads/service_addresses.h"
-#include "publishing/uploads/service_logos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,11 +33,6 @@ constexpr int kCellMargins = 12;
 constexpr int kGridRowHeight = 20;
 constexpr int kGridVisibleRows = 8;
 
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     return named(new QPushButton(text, parent), name);
 }
@@ -58,14 +53,11 @@ TForm_Cosm::TForm_Cosm(Settings& settings, TextGrid& datastreams, SettingsFiles 
                                 "CheckBox_cosm_actif");
     Edit_feed = named(new QLineEdit(this), "Edit_feed");
     Edit_key = named(new QLineEdit(this), "Edit_key");
-    Edit_key->setEchoMode(QLineEdit::Password);
-    Edit_key->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    showAsStars(Edit_key);
     Combo_interval_envoi = list(this, "Combo_interval_envoi");
 
     Label_datastream = named(new QLabel(QStringLiteral("Datastream"), this), "Label_datastream");
-    QFont bold = Label_datastream->font();
-    bold.setBold(true);
-    Label_datastream->setFont(bold);
+    makeBold(Label_datastream);
     StringGrid_datastream = named(new QTableWidget(this), "StringGrid_datastream");
     Edit_dataID = named(new QLineEdit(this), "Edit_dataID");
     ComboBox_cpt = list(this, "ComboBox_cpt");

@@ -1,6 +1,6 @@
 #include "publishing/uploads/unit2_bdpv.h"
 
-#include "publishing/uploads/service_logos.h"
+#include "publishing/uploads/dialog_parts.h"
 #include "tests/publishing/uploads/dialog_fixture.h"
 #include "tests/support/qt_printers.h"
 

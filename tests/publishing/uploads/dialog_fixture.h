@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/base/cp1252.h"
-#include "platform/ui/message_box.h"
 #include "state/settings_files.h"
 #include "state/settings_state.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_boxes.h"
 
 #include <QDesktopServices>
 #include <QObject>
@@ -34,30 +34,17 @@ public slots:
 // A dialog's settings, its program folder and the boxes it shows.
 class DialogTest : public ::testing::Test {
 protected:
-    DialogTest() {
-        previousHandler_ =
-            message_box::setHandler([this](const message_box::Box& box) { boxes.append(box); });
-    }
-    ~DialogTest() override { message_box::setHandler(previousHandler_); }
-
     QString teleinfo() const { return files.teleinfoPath(); }
     QStringList fileLines() const {
         return cp1252::decode(fileBytes(teleinfo())).split(QStringLiteral("\r\n"));
     }
-    QStringList boxTexts() const {
-        QStringList texts;
-        for (const message_box::Box& box : boxes)
-            texts << box.text;
-        return texts;
-    }
+    QStringList boxTexts() const { return recorded.texts(); }
 
     QTemporaryDir program;
     QTemporaryDir config;
     StoredSecrets secrets{config.path()};
     SettingsFiles files{program.path(), secrets};
     Settings settings;
-    QList<message_box::Box> boxes;
-
-private:
-    message_box::Handler previousHandler_;
+    RecordedBoxes recorded;
+    QList<message_box::Box>& boxes = recorded.boxes;
 };

@@ -14,6 +14,7 @@
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recorded_boxes.h"
 #include "tests/support/wait_for.h"
 
 #include <QComboBox>
@@ -48,8 +49,6 @@ protected:
         SimulatorTest::SetUp();
         for (const char* variable : {"DORVANEL_COSM_API", "DORVANEL_BDPV_HOST"})
             qputenv(variable, server.address());
-        previousHandler =
-            message_box::setHandler([this](const message_box::Box& box) { boxes.append(box); });
         previousLog = qInstallMessageHandler(keepMessage);
         loggedMessages().clear();
     }
@@ -57,7 +56,6 @@ protected:
     void TearDown() override {
         program.Form1.reset();
         qInstallMessageHandler(previousLog);
-        message_box::setHandler(previousHandler);
         for (const char* variable : {"DORVANEL_COSM_API", "DORVANEL_BDPV_HOST"})
             qunsetenv(variable);
         SimulatorTest::TearDown();
@@ -107,12 +105,7 @@ protected:
         return lines;
     }
 
-    QStringList boxTexts() const {
-        QStringList texts;
-        for (const message_box::Box& box : boxes)
-            texts << box.text;
-        return texts;
-    }
+    QStringList boxTexts() const { return recorded.texts(); }
 
     LocalHttpServer server;
     QTemporaryDir folder;
@@ -123,8 +116,8 @@ protected:
     Readings readings;
     std::unique_ptr<ProgramEnvironment> environment;
     ProgramWindows program;
-    QList<message_box::Box> boxes;
-    message_box::Handler previousHandler;
+    RecordedBoxes recorded;
+    QList<message_box::Box>& boxes = recorded.boxes;
     QtMessageHandler previousLog = nullptr;
 };
 

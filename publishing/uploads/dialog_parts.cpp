@@ -1,5 +1,6 @@
-#include "publishing/uploads/service_logos.h"
+#include "publishing/uploads/dialog_parts.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,17 @@ QFont logoFont(int pixels) {
 }
 
 } // namespace
+
+void showAsStars(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+}
+
+void makeBold(QWidget* widget) {
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
+}
 
 QPixmap cosmLogo() {
     QPixmap picture(132, 44);

@@ -3,6 +3,21 @@
 #include <QLabel>
 #include <QPixmap>
 
+class QLineEdit;
+
+// Parts shared by the two upload dialogs.
+
+// A control with its component name.
+template <class T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// The edit shows "*" for each character.
+void showAsStars(QLineEdit* edit);
+// The control's font, bold.
+void makeBold(QWidget* widget);
+
 // The two services' logos, our own pictures drawn at run time.
 QPixmap cosmLogo();
 QPixmap bdpvLogo();
