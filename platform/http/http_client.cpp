@@ -69,7 +69,7 @@ QString HttpReply::text() const {
     const QByteArray type = contentType.toLower();
     const qsizetype charset = type.indexOf("charset=");
     if (charset >= 0) {
-        const QByteArray name = type.mid(charset + 8).replace('"', "").trimmed();
+        const QByteArray name = type.mid(charset + 8).split(';').first().replace('"', "").trimmed();
         if (name == "utf-8" || name == "utf8")
             return QString::fromUtf8(body);
     }

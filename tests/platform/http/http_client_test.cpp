@@ -63,6 +63,7 @@ TEST_F(HttpClientTest, ReplyTextFollowsItsCharset) {
     const Case cases[] = {
         {"text/plain; charset=UTF-8", "\xc3\xa9t\xc3\xa9", u"été"_qs},
         {"text/html; charset=\"utf-8\"", "\xe2\x82\xac", u"€"_qs},
+        {"text/html; charset=utf-8; format=flowed", "\xc3\xa9", u"é"_qs},
         {"text/plain; charset=ISO-8859-1", "\xe9t\xe9", u"été"_qs},
         {"text/plain", "\x80 OK", u"€ OK"_qs},
     };
