@@ -1,6 +1,7 @@
 #include "mode_tool/unit_a_propos.h"
 
 #include "mode_tool/tool_pictures.h"
+#include "platform/ui/label_style.h"
 #include "platform/ui/pixel_font.h"
 
 #include <QLabel>
@@ -12,16 +13,6 @@ namespace {
 
 constexpr int logo_size = 96;
 
-QLabel* ajoute_ligne(QVBoxLayout* layout, const char* name, const QString& text,
-                     const QFont& font) {
-    auto* label = new QLabel(text, layout->parentWidget());
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return label;
-}
-
 } // namespace
 
 TForm_a_propos::TForm_a_propos(QWidget* parent)
@@ -32,17 +23,20 @@ TForm_a_propos::TForm_a_propos(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(32, 16, 32, 16);
-    Label1 = ajoute_ligne(layout, "Label1", QStringLiteral("Quilbrane"), pixelFont(24, true));
-    Label2_version = ajoute_ligne(layout, "Label2_version", QString(), pixelFont(13, false));
+    Label1 =
+        addCentredLine(layout, this, "Label1", QStringLiteral("Quilbrane"), pixelFont(24, true));
+    Label2_version =
+        addCentredLine(layout, this, "Label2_version", QString(), pixelFont(13, false));
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(logo_outil(logo_size));
     Image1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Image1);
     const QFont lineFont = pixelFont(13, true);
-    Label3 = ajoute_ligne(layout, "Label3", QStringLiteral("interface  USB 2 compteurs"), lineFont);
-    Label4 =
-        ajoute_ligne(layout, "Label4", QStringLiteral("interface  XBEE 2 compteurs"), lineFont);
+    Label3 = addCentredLine(layout, this, "Label3", QStringLiteral("interface  USB 2 compteurs"),
+                            lineFont);
+    Label4 = addCentredLine(layout, this, "Label4", QStringLiteral("interface  XBEE 2 compteurs"),
+                            lineFont);
     Button1 = new QPushButton(QStringLiteral("Retour Quilbrane"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     layout->addSpacing(8);

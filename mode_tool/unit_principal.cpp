@@ -3,6 +3,7 @@
 #include "mode_tool/unit_principal.h"
 
 #include "mode_tool/tool_pictures.h"
+#include "platform/ui/label_style.h"
 #include "platform/ui/pixel_font.h"
 
 #include <QApplication>
@@ -55,12 +56,6 @@ QRadioButton* cree_radio(QWidget* parent, const char* name, const QString& text,
     return radio;
 }
 
-void couleur_texte(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -89,7 +84,7 @@ void TForm1::creer_composants() {
     Label_messages_interface =
         cree_label(Panel1, "Label_messages_interface", QString(), {80, 12, 408, 20},
                    pixelFont(bold_pixels + 1, true), Qt::AlignCenter);
-    couleur_texte(Label_messages_interface, Qt::blue);
+    setTextColor(Label_messages_interface, Qt::blue);
     Label_messages_interface->hide();
 
     Label13 = cree_label(Panel1, "Label13", QStringLiteral("Port"), {80, 44, 32, 17},
@@ -151,7 +146,7 @@ void TForm1::creer_modification_mode() {
                        pixelFont(ligne.attention ? bold_pixels : text_pixels, ligne.attention),
                        Qt::AlignCenter);
         if (ligne.attention)
-            couleur_texte(label, Qt::red);
+            setTextColor(label, Qt::red);
     }
     Image_attention = cree_image(GroupBox1, "Image_attention", image_attention(26), {48, 45});
 
