@@ -26,6 +26,7 @@ QLabel* cree_label(QWidget* parent, const char* name, const QString& text, const
                    const QFont& font, Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAlignment(alignment);
     label->setGeometry(place);
