@@ -48,9 +48,9 @@ void enregistre_production(const Readings& readings, const Settings& settings, c
 
     const QString dossier = settings.repertoir_enr + QStringLiteral("/prod");
     const QString chemin = dossier + QStringLiteral("/prod.csv");
-    if (!durable::exists(chemin)) {
+    if (!durable::hasContent(chemin)) {
         QDir().mkdir(dossier); // a failure shows when the file is created
-        durable::create(chemin, cp1252::encodeLines({entete(branche)}));
+        durable::createOrReplaceEmpty(chemin, cp1252::encodeLines({entete(branche)}));
     }
     const std::optional<QString> ligne = valeur(branche, readings, settings);
     if (!ligne)

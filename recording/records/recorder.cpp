@@ -24,14 +24,14 @@ void Recorder::Sauv_Timer() {
 
     nom_fichier_enr = base_nom_fichier_enr(settings_, clock_);
     const QString chemin = settings_.repertoir_enr + nom_fichier_enr + QStringLiteral(".csv");
-    if (!durable::exists(chemin)) {
+    if (!durable::hasContent(chemin)) {
         QStringList entete;
         if (settings_.entete_csv == 0)
             entete << ligne_version
                    << ligne_identite(readings_, settings_, hooks_.texte_optarif(1),
                                      hooks_.texte_optarif(2));
         entete << ligne_colonnes(readings_, settings_);
-        durable::create(chemin, cp1252::encodeLines(entete));
+        durable::createOrReplaceEmpty(chemin, cp1252::encodeLines(entete));
     }
 
     const QString donnees = ligne_csv(readings_, settings_);
