@@ -1,8 +1,8 @@
 #include "recording/records/production_file.h"
 
-#include "platform/base/cp1252.h"
 #include "platform/base/int_text.h"
 #include "platform/base/regional.h"
+#include "recording/records/csv_text.h"
 #include "recording/records/durable_file.h"
 
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <optional>
 
 namespace {
+
+constexpr QChar separateur = u';';
 
 enum class Branche { aucune, eait, base };
 
@@ -50,11 +52,11 @@ void enregistre_production(const Readings& readings, const Settings& settings, c
     const QString chemin = dossier + QStringLiteral("/prod.csv");
     if (!durable::hasContent(chemin)) {
         QDir().mkdir(dossier); // a failure shows when the file is created
-        durable::createOrReplaceEmpty(chemin, cp1252::encodeLines({entete(branche)}));
+        durable::createOrReplaceEmpty(chemin, lignes_csv({entete(branche)}));
     }
     const std::optional<QString> ligne = valeur(branche, readings, settings);
     if (!ligne)
         return;
-    durable::append(chemin, cp1252::encodeLines({regional::shortDate(clock.now().date()) + u' ' +
-                                                 heure + u';' + *ligne}));
+    const QString horloge = regional::shortDate(clock.now().date()) + u' ' + heure;
+    durable::append(chemin, lignes_csv({champs_csv({horloge, *ligne}, separateur)}));
 }

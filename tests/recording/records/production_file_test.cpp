@@ -3,6 +3,8 @@
 #include "platform/base/int_text.h"
 #include "record_folder.h"
 
+#include <QDir>
+
 namespace {
 
 class ProductionFile : public RecordFolder {
@@ -56,6 +58,17 @@ TEST_F(ProductionFile, SingleRateIndexThatIsNotAnIntegerWritesNoRow) {
         EXPECT_THROW(tick(), ConversionError) << base;
     }
     EXPECT_EQ(lines(prod()), QStringList{"horloge ; base"});
+}
+
+TEST_F(ProductionFile, EmptyFileIsTakenAsNewAndAValueIsCleaned) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("prod")));
+    QFile vide(path(prod()));
+    ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
+    vide.close();
+    readings.cpt(2).eait = QStringLiteral("0001\n23;4");
+    tick();
+    EXPECT_EQ(records(prod(), u';'),
+              (QList<QStringList>{{"horloge ", " PROD"}, {"31/05/2012 12:00:00", "0001?23;4"}}));
 }
 
 TEST_F(ProductionFile, UntouchedWithoutABranchOrWhenSwitchedOff) {
