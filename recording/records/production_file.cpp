@@ -28,11 +28,24 @@ QString entete(Branche branche) {
                                     : QStringLiteral("horloge ; base");
 }
 
-// The value of the row, none when the row is left out. Raises
-// ConversionError for a single-rate index that is not an integer.
+// The Wh count that a single-rate index stands for: a historic index is that
+// count, a standard one its kWh text, three decimals after the regional
+// separator. Raises ConversionError for any other text.
+int32_t wh_index_base(const QString& index) {
+    const qsizetype position_separateur = index.size() - 4;
+    if (position_separateur > 0 && index[position_separateur] == regional::decimalSeparator() &&
+        index[position_separateur - 1].isDigit()) {
+        if (const std::optional<int32_t> wh =
+                parseInt32(QString(index).remove(position_separateur, 1)))
+            return *wh;
+    }
+    return toInt32(index);
+}
+
+// The value of the row, none when the row is left out.
 std::optional<QString> valeur(Branche branche, const Readings& readings, const Settings& settings) {
     if (branche == Branche::base)
-        return QString::number(toInt32(readings.cpt(2).base));
+        return QString::number(wh_index_base(readings.cpt(2).base));
     if (settings.cpt_prod == 1 || settings.cpt_prod == 2)
         return readings.cpt(settings.cpt_prod).eait;
     return std::nullopt;
