@@ -1,20 +1,11 @@
 #include "publishing/uploads/dialog_parts.h"
 
+#include "platform/ui/pixel_font.h"
+
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-namespace {
-
-QFont logoFont(int pixels) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
 
 void showAsStars(QLineEdit* edit) {
     edit->setEchoMode(QLineEdit::Password);
@@ -41,7 +32,7 @@ QPixmap cosmLogo() {
     for (const QPointF& node : {QPointF(10, 30), QPointF(22, 12), QPointF(34, 30)})
         painter.drawEllipse(node, 5, 5);
     painter.setPen(QColor(40, 40, 40));
-    painter.setFont(logoFont(24));
+    painter.setFont(pixelFont(24, true));
     painter.drawText(QRect(44, 0, 88, 44), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("cosm"));
     return picture;
@@ -68,7 +59,7 @@ QPixmap bdpvLogo() {
     painter.drawLine(QPointF(12, 40), QPointF(42, 40));
     painter.drawLine(QPointF(30, 30), QPointF(24, 50));
     painter.setPen(QColor(20, 60, 140));
-    painter.setFont(logoFont(26));
+    painter.setFont(pixelFont(26, true));
     painter.drawText(QRect(50, 0, 82, 56), Qt::AlignCenter, QStringLiteral("BDPV"));
     return picture;
 }

@@ -3,6 +3,7 @@
 #include "platform/base/int_text.h"
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/pixel_font.h"
 #include "publishing/uploads/dialog_parts.h"
 #include "publishing/uploads/service_addresses.h"
 
@@ -98,9 +99,7 @@ TForm2_BDPV::TForm2_BDPV(Settings& settings, SettingsFiles files, QWidget* paren
     CheckBox_BDPV_actif =
         named(new QCheckBox(QStringLiteral("Activer envoi production au site BDPV"), this),
               "CheckBox_BDPV_actif");
-    QFont arialBold(QStringLiteral("Arial"));
-    arialBold.setBold(true);
-    CheckBox_BDPV_actif->setFont(arialBold);
+    CheckBox_BDPV_actif->setFont(pixelFont(13, true));
     Label5 = label(this, "Label5", QStringLiteral("Compteur de PRODUCTION ?"));
     RadioBDPV_CPT1 = named(new QRadioButton(this), "RadioBDPV_CPT1");
     RadioBDPV_CPT2 = named(new QRadioButton(this), "RadioBDPV_CPT2");
