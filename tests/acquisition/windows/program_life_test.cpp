@@ -110,6 +110,23 @@ protected:
         });
     }
 
+    // Starts reading and waits for a tick of the alternation timer on meter 1
+    // after more than 4 packets, when two meters would switch.
+    ::testing::AssertionResult readUntilASwitchIsDue() {
+        bool due = false;
+        const QMetaObject::Connection tick =
+            QObject::connect(form().Timer_cpts, &QTimer::timeout, [&] {
+                if (readings.trames_depuis_bascule > 4 && readings.cpt_actif == 1)
+                    due = true;
+            });
+        clickLecture();
+        const ::testing::AssertionResult result = reading() ? waitFor([&] { return due; })
+                                                            : ::testing::AssertionFailure()
+                                                                  << "reading did not start";
+        QObject::disconnect(tick);
+        return result;
+    }
+
     QStringList boxTexts() const {
         QStringList texts;
         for (const message_box::Box& box : boxes)
@@ -154,14 +171,7 @@ TEST_F(ProgramTest, TheOneMeterInterfaceForcesOneMeterModeAndNeverSwitches) {
     EXPECT_EQ(form().ComPort1->Port(), QStringLiteral("COM%1").arg(com));
 
     // A tick of the alternation timer with enough packets still keeps meter 1.
-    bool tickedWithPackets = false;
-    QObject::connect(form().Timer_cpts, &QTimer::timeout, [&] {
-        if (readings.trames_depuis_bascule > 4 && readings.cpt_actif == 1)
-            tickedWithPackets = true;
-    });
-    clickLecture();
-    ASSERT_TRUE(reading());
-    ASSERT_TRUE(waitFor([&] { return tickedWithPackets; }));
+    ASSERT_TRUE(readUntilASwitchIsDue());
     EXPECT_EQ(readings.cpt_actif, 1);
     EXPECT_EQ(readings.trames_cpt2, 0);
     EXPECT_FALSE(form().Edit_ADCO1->text().isEmpty());
@@ -531,16 +541,9 @@ TEST_F(ProgramTest, TheSettingsDialogsMeterCountAndRecordPeriodTakeEffect) {
     EXPECT_TRUE(file.contains("MODE_INTERFACE=0\r\n"));
     EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
 
-    bool tickedWithPackets = false;
-    QObject::connect(form().Timer_cpts, &QTimer::timeout, [&] {
-        if (readings.trames_depuis_bascule > 4 && readings.cpt_actif == 1)
-            tickedWithPackets = true;
-    });
-    clickLecture();
-    ASSERT_TRUE(reading());
+    ASSERT_TRUE(readUntilASwitchIsDue());
     EXPECT_EQ(form().Timer_sauv->interval(), 10000);
     EXPECT_TRUE(form().Timer_sauv->isActive());
-    ASSERT_TRUE(waitFor([&] { return tickedWithPackets; }));
     EXPECT_EQ(readings.cpt_actif, 1);
     EXPECT_EQ(readings.trames_cpt2, 0);
 }
