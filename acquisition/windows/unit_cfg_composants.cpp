@@ -3,7 +3,7 @@
 // files, the CSV header and the two buttons on the right.
 #include "acquisition/windows/unit_cfg.h"
 
-#include "acquisition/windows/window_style.h"
+#include "platform/ui/pixel_font.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
