@@ -30,9 +30,10 @@ TextGrid alertGrid(int rows) {
 // The file a save of the grid writes, built directly so that the size of the
 // table does not depend on the speed of the save.
 QByteArray alertFile(int rows) {
-    QByteArray text = "[CONFIG_MAIL]\r\nACTIF=1\r\nSMTP=smtp.example.org\r\nTABLEAU VIDE=NON\r\n"
-                      "[CONFIG_ALERTE]\r\nREACTIVATION=60\r\n[GENERAL]\r\nCOLCOUNT=17\r\nROWCOUNT=" +
-                      QByteArray::number(rows) + "\r\n";
+    QByteArray text =
+        "[CONFIG_MAIL]\r\nACTIF=1\r\nSMTP=smtp.example.org\r\nTABLEAU VIDE=NON\r\n"
+        "[CONFIG_ALERTE]\r\nREACTIVATION=60\r\n[GENERAL]\r\nCOLCOUNT=17\r\nROWCOUNT=" +
+        QByteArray::number(rows) + "\r\n";
     for (int col = 0; col < kAlertColumns; ++col) {
         text += "[" + QByteArray::number(col) + "]\r\n";
         for (int row = 0; row < rows; ++row)

@@ -433,3 +433,31 @@ TEST_F(SettingsFilesTest, AnInterruptedSaveKeepsTheFileWholeWithTheKeysWrittenBe
     EXPECT_FALSE(ini.hasKey(u"CONFIG_PRG", u"CPT_PROD"));
     EXPECT_EQ(QDir(program_.path()).entryList(QDir::Files), QStringList{"teleinfo_cfg.ini"});
 }
+
+// Hand-edited files (LF line ends, names in other letter cases, a comment,
+// a doubled section, stale table cells) keep everything the saves do not
+// own, and each owned key is replaced in place or appended to its section.
+TEST_F(SettingsFilesTest, SavesOfHandEditedFilesGiveTheDialectsBytes) {
+    const QString data = QStringLiteral(DORVANEL_TEST_DATA "/");
+    put(teleinfo(), fileBytes(data + "hand_edited_teleinfo_cfg.ini"));
+    put(alertes(), fileBytes(data + "hand_edited_alertes_mails.ini"));
+    Settings s;
+    s.periode_enr = 4;
+    s.nom_cpt1 = QStringLiteral(" Maison été ");
+    s.nom_cpt2 = QStringLiteral("PV");
+    s.heure_envoie_bdpv = QStringLiteral("0730");
+    s.cosm_feed = 4242;
+    s.mail_smtp = QStringLiteral("smtp.example.org");
+    s.mail_entete = QStringLiteral("'Alerte'");
+    s.alerte_reactivation = QStringLiteral("15");
+    TextGrid streams = twoRowGrid(5);
+    streams.setCell(1, 0, QString());
+    TextGrid alerts = twoRowGrid(17);
+    alerts.setCell(16, 1, QStringLiteral("x\r\ny"));
+    files_.saveGeneralSettings(s);
+    files_.saveBdpvSettings(s);
+    files_.saveCosmSettings(s, streams);
+    files_.saveAlertSettings(s, alerts);
+    EXPECT_EQ(fileBytes(teleinfo()), fileBytes(data + "hand_edited_teleinfo_cfg.saved.ini"));
+    EXPECT_EQ(fileBytes(alertes()), fileBytes(data + "hand_edited_alertes_mails.saved.ini"));
+}
