@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -70,23 +74,76 @@ TEST_F(StoredSecretsTest, TheKeyIsMadeOnTheFirstSaveReadableByItsOwnerOnly) {
     EXPECT_EQ(QDir(configFolder()).entryList(QDir::Files), QStringList{"secret.key"});
 }
 
-TEST_F(StoredSecretsTest, AKeyFileOthersMayReadIsRefusedWithoutShowingTheSecret) {
+// Only a private key file of the user's own seals or opens a secret: a
+// secret sealed with a key that is empty, guessable or readable by others is
+// as good as stored in the clear.
+TEST_F(StoredSecretsTest, AnythingButAPrivateKeyFileOfTheUsersIsRefused) {
     secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
-    QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                         QFile::ReadOther);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const QString sealed = storedValue();
+    const QByteArray key = fileBytes(keyPath());
+    const QString elsewhere = dir_.filePath("elsewhere.key");
+    putFileBytes(elsewhere, key);
+    QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner);
+    const QString nowhere = dir_.filePath("nowhere");
+    const auto putKey = [&](const QByteArray& bytes, QFile::Permissions permissions) {
+        putFileBytes(keyPath(), bytes);
+        QFile::setPermissions(keyPath(), permissions);
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"dangling link", [&] { QFile::link(nowhere, keyPath()); }, "is a symbolic link"},
+        {"link to a key", [&] { QFile::link(elsewhere, keyPath()); }, "is a symbolic link"},
+        {"mode 0644", [&] { putKey(key, owner | QFile::ReadGroup | QFile::ReadOther); },
+         "is open to other users (mode 0644)"},
+        {"short key", [&] { putKey(key.left(16), owner); }, "does not hold a key of 32 bytes"},
+        {"long key", [&] { putKey(key + 'x', owner); }, "does not hold a key of 32 bytes"},
+        {"empty key", [&] { putKey({}, owner); }, "does not hold a key of 32 bytes"},
+        {"pipe", [&] { ::mkfifo(QFile::encodeName(keyPath()).constData(), 0600); },
+         "is not a regular file"},
+        {"folder", [&] { QDir().mkdir(keyPath()); }, "is not a regular file"},
+    };
+    if (::geteuid() == 0) {
+        cases.push_back(
+            {"another user's key",
+             [&] {
+                 putKey(key, owner);
+                 ASSERT_EQ(::chown(QFile::encodeName(keyPath()).constData(), 65534, 65534), 0);
+             },
+             "belongs to another user"});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray entry = QFile::encodeName(keyPath());
+        if (::unlink(entry.constData()) != 0)
+            ::rmdir(entry.constData());
+        c.make();
+        const QString expected = keyPath() + ": " + c.reason;
         try {
-            if (attempt == 0)
-                secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
-            else
-                secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
-            FAIL() << "the key file was used";
+            secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+            FAIL() << "a secret was sealed";
         } catch (const FileError& error) {
-            EXPECT_TRUE(
-                error.message().contains(keyPath() + ": is open to other users (mode 0644)"))
+            EXPECT_EQ(error.path(), settings_.path());
+            EXPECT_TRUE(error.reason().startsWith("the secret \"PASSWORD\" of [CONFIG_MAIL] "
+                                                  "cannot be saved: " +
+                                                  expected))
                 << error.what();
             EXPECT_FALSE(error.message().contains(kSecret));
         }
+        EXPECT_EQ(storedValue(), sealed) << "the stored value changed";
+        try {
+            secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
+            FAIL() << "a secret was opened";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.message().contains(expected)) << error.what();
+        }
+        EXPECT_FALSE(QFile::exists(nowhere)) << "a key was made through the link";
     }
 }
 
