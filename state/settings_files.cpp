@@ -4,6 +4,8 @@
 #include "platform/base/int_text.h"
 #include "platform/base/stored_table.h"
 
+#include <QDir>
+
 namespace {
 
 constexpr QStringView kPrg = u"CONFIG_PRG";
@@ -138,11 +140,11 @@ SettingsFiles::SettingsFiles(QString programFolder, const StoredSecrets& secrets
     : programFolder_(std::move(programFolder)), secrets_(secrets) {}
 
 QString SettingsFiles::teleinfoPath() const {
-    return programFolder_ + u'/' + kTeleinfoFile.toString();
+    return QDir(programFolder_).filePath(kTeleinfoFile.toString());
 }
 
 QString SettingsFiles::alertesPath() const {
-    return programFolder_ + u'/' + kAlertesFile.toString();
+    return QDir(programFolder_).filePath(kAlertesFile.toString());
 }
 
 QStringList SettingsFiles::lecture_config(Settings& settings, TextGrid& StringGrid_prog,

@@ -2,12 +2,16 @@
 
 #include "platform/base/atomic_write.h"
 #include "platform/base/cp1252.h"
+#include "platform/base/descriptor.h"
 #include "platform/base/file_error.h"
 #include "platform/base/int_text.h"
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +66,31 @@ QString storedForm(const QString& value) {
         (isBlank(text.front()) || isBlank(text.back()) ||
          (text.size() >= 2 && isQuote(text.front()) && text.back() == text.front()));
     return changedByReading ? u'"' + text + u'"' : text;
+}
+
+QString typeName(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("of another type");
+}
+
+// Why a file of this status is not read, or nothing when it may be.
+std::optional<QString> refusal(const struct stat& status) {
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("is not a regular file (%1); settings are read from regular "
+                              "files only")
+            .arg(typeName(status.st_mode));
+    if (status.st_size > IniFile::kMaxFileSize)
+        return QStringLiteral("holds %1 bytes, more than the %2 bytes a settings file may hold")
+            .arg(status.st_size)
+            .arg(IniFile::kMaxFileSize);
+    return std::nullopt;
 }
 
 } // namespace
@@ -151,16 +180,35 @@ void IniDocument::clearKeys(QStringView section) {
     }
 }
 
+// The type is checked before the open, so that no device or pipe is ever
+// opened, and again on the opened descriptor, in case the name changed in
+// between; the open does not wait on a pipe either way.
 IniDocument IniFile::read() const {
-    QFile file(path_);
-    if (!file.exists())
-        return IniDocument(path_, {});
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path_, file.errorString());
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path_, file.errorString());
-    return IniDocument(path_, content);
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return IniDocument(path_, {});
+        throw FileError(path_, systemReason());
+    }
+    if (const std::optional<QString> reason = refusal(status))
+        throw FileError(path_, *reason);
+
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
+        throw FileError(path_, systemReason());
+    if (::fstat(file.get(), &status) != 0)
+        throw FileError(path_, systemReason());
+    if (const std::optional<QString> reason = refusal(status))
+        throw FileError(path_, *reason);
+    const std::optional<QByteArray> content = file.readUpTo(kMaxFileSize + 1);
+    if (!content)
+        throw FileError(path_, systemReason());
+    if (content->size() > kMaxFileSize)
+        throw FileError(path_, QStringLiteral("grew beyond the %1 bytes a settings file may hold "
+                                              "while it was read")
+                                   .arg(kMaxFileSize));
+    return IniDocument(path_, *content);
 }
 
 void IniFile::writeString(QStringView section, QStringView key, const QString& value) {

@@ -58,10 +58,16 @@ private:
 // loads the file afresh and every write replaces the whole file atomically
 // (see atomic_write.h), so each key reaches the file when it is written and
 // the file never holds less than the old or the new content.
-// A missing file reads as an empty document and is created by the first
-// write. Errors throw FileError naming the file.
+// Only a regular file (or a link to one) of at most kMaxFileSize bytes is
+// read; anything else is refused without waiting on it. A missing file reads
+// as an empty document and is created by the first write. Errors throw
+// FileError naming the file.
 class IniFile {
 public:
+    // Room for the largest stored table the program reads (a million cells,
+    // about 10 MB) and far less than would strain the memory.
+    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
     explicit IniFile(QString path) : path_(std::move(path)) {}
 
     const QString& path() const { return path_; }

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +36,8 @@ protected:
     QTemporaryDir program_;
     QTemporaryDir config_;
     StoredSecrets secrets_{config_.path()};
-    SettingsFiles files_{program_.path(), secrets_};
+    // With its trailing separator, as the program gives its folder.
+    SettingsFiles files_{program_.path() + u'/', secrets_};
     Settings settings_;
     TextGrid prog_{17, 1};
     TextGrid datastream_{5, 1};
@@ -397,15 +402,48 @@ TEST_F(SettingsFilesTest, ASecretThatCannotBeRestoredIsReportedAndTheRestStillLo
     EXPECT_EQ(settings_.alerte_reactivation, "");
 }
 
-TEST_F(SettingsFilesTest, AFileThatCannotBeReadIsReportedAndReadAsEmpty) {
-    QDir(program_.path()).mkdir("teleinfo_cfg.ini");
+// The start-up never waits on a pipe nor reads a device without end: a
+// settings file that is no regular file of a settings file's size is
+// reported and its keys take their defaults; a save does not replace it.
+TEST_F(SettingsFilesTest, ASettingsFileThatIsNoRegularFileIsReportedAndTheDefaultsApply) {
+    EXPECT_EQ(teleinfo(), program_.path() + "/teleinfo_cfg.ini");
+    const QByteArray entry = QFile::encodeName(teleinfo());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [&] { QDir(program_.path()).mkdir("teleinfo_cfg.ini"); }, "is not a regular"},
+        {"pipe", [&] { ::mkfifo(entry.constData(), 0600); }, "is not a regular"},
+        {"link to /dev/zero", [&] { QFile::link("/dev/zero", teleinfo()); }, "is not a regular"},
+        {"too large",
+         [&] {
+             QFile file(teleinfo());
+             file.open(QIODevice::WriteOnly);
+             file.resize(IniFile::kMaxFileSize + 1);
+         },
+         "holds 16777217 bytes"},
+    };
     put(alertes(), "[CONFIG_MAIL]\r\nSMTP=smtp.example.org\r\n");
-    const QStringList problems = load();
-    ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].startsWith(teleinfo() + ": ")) << problems[0].toStdString();
-    EXPECT_EQ(settings_.nom_cpt1, "EDF");
-    EXPECT_EQ(settings_.mail_smtp, "smtp.example.org");
-    EXPECT_THROW(files_.saveGeneralSettings(settings_), FileError);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (::unlink(entry.constData()) != 0)
+            ::rmdir(entry.constData());
+        c.make();
+        settings_ = Settings();
+        const QStringList problems = load();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].startsWith(teleinfo() + ": " + c.reason))
+            << problems[0].toStdString();
+        EXPECT_FALSE(problems[0].contains("//")) << problems[0].toStdString();
+        EXPECT_EQ(settings_.nom_cpt1, "EDF");
+        EXPECT_EQ(settings_.periode_sauv_ms, 60000);
+        EXPECT_EQ(settings_.mail_smtp, "smtp.example.org");
+        EXPECT_THROW(files_.saveGeneralSettings(settings_), FileError);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(entry.constData(), &status), 0);
+    EXPECT_EQ(status.st_size, IniFile::kMaxFileSize + 1) << "the save replaced the file";
 }
 
 TEST_F(SettingsFilesTest, AnInterruptedSaveKeepsTheFileWholeWithTheKeysWrittenBeforeIt) {

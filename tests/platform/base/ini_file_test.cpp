@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -185,5 +187,47 @@ TEST_F(IniFileTest, FilesThatCannotBeReadOrWrittenRaiseAnErrorNamingThem) {
         FAIL() << "a folder was read as a file";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), path("folder.ini"));
+    }
+}
+
+// A pipe would block the open, a device would be read without end: neither
+// is opened for reading, nor is a file too large to be settings.
+TEST_F(IniFileTest, OnlyRegularFilesOfAtMostTheBoundAreRead) {
+    putFileBytes(path("plain.ini"), "[S]\r\nK=v\r\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.ini")));
+    ASSERT_TRUE(QFile::link(path("plain.ini"), path("link.ini")));
+    QDir(dir_.path()).mkdir("folder.ini");
+    QFile large(path("large.ini"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(IniFile::kMaxFileSize + 1));
+    large.close();
+    QFile bound(path("bound.ini"));
+    ASSERT_TRUE(bound.open(QIODevice::WriteOnly) && bound.resize(IniFile::kMaxFileSize));
+    bound.close();
+
+    const struct {
+        const char* name;
+        const char* reason; // nothing when the file is read
+        const char* value;  // of K in [S] when the file is read
+    } cases[] = {
+        {"plain.ini", nullptr, "v"},
+        {"link.ini", nullptr, "v"},
+        {"bound.ini", nullptr, ""},
+        {"pipe.ini", "is not a regular file (a named pipe)", nullptr},
+        {"zero.ini", "is not a regular file (a device)", nullptr},
+        {"folder.ini", "is not a regular file (a folder)", nullptr},
+        {"large.ini", "holds 16777217 bytes, more than the 16777216 bytes", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const IniDocument document = IniFile(path(c.name)).read();
+            ASSERT_EQ(c.reason, nullptr) << "the file was read";
+            EXPECT_EQ(document.readString(u"S", u"K", {}), c.value);
+        } catch (const FileError& error) {
+            ASSERT_NE(c.reason, nullptr) << error.what();
+            EXPECT_EQ(error.path(), path(c.name));
+            EXPECT_TRUE(error.reason().startsWith(QString::fromLatin1(c.reason))) << error.what();
+        }
     }
 }
