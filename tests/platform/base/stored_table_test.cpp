@@ -108,3 +108,16 @@ TEST_F(StoredTableTest, EveryCellOfTheReadGridIsSetSoNothingEarlierRemains) {
                                    grid));
     EXPECT_EQ(grid, gridOf({{"", "new"}, {"", ""}}));
 }
+
+// Key "r" holds row r as the writer names it; a name written otherwise is
+// another key, and of two keys of one name the first counts.
+TEST_F(StoredTableTest, EachCellIsTheFirstKeyNamedByItsRowNumber) {
+    TextGrid grid(2, 3);
+    ASSERT_TRUE(stored_table::read(stored("[GENERAL]\r\nCOLCOUNT=2\r\nROWCOUNT=3\r\n"
+                                          "[0]\r\n1=first\r\n1=second\r\n01=leading zero\r\n"
+                                          "+2=sign\r\n 2 = blanks \r\nx=other\r\n5=beyond\r\n"
+                                          "[1]\r\n0=\r\n0=after an empty one\r\n"
+                                          "[1]\r\n2=second section of the name\r\n"),
+                                   grid));
+    EXPECT_EQ(grid, gridOf({{"", ""}, {"first", ""}, {"blanks", ""}}));
+}
