@@ -232,6 +232,10 @@ void IniDocument::setString(QStringView section, QStringView key, const QString&
     lines.insert(lines.begin() + (last + 1), newLine);
 }
 
+void IniDocument::setInteger(QStringView section, QStringView key, int32_t value) {
+    setString(section, key, QString::number(value));
+}
+
 void IniDocument::clearKeys(QStringView section) {
     Section* found = findSection(section);
     if (!found)
@@ -275,12 +279,8 @@ void IniFile::replace(const IniDocument& document) {
     writeFileAtomically(path_, document.toBytes());
 }
 
-void IniFile::writeString(QStringView section, QStringView key, const QString& value) {
+void IniFile::update(const std::function<void(IniDocument&)>& edit) {
     IniDocument document = read();
-    document.setString(section, key, value);
+    edit(document);
     replace(document);
-}
-
-void IniFile::writeInteger(QStringView section, QStringView key, int32_t value) {
-    writeString(section, key, QString::number(value));
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,7 @@ public:
     }
 
     void setString(QStringView section, QStringView key, const QString& value);
+    void setInteger(QStringView section, QStringView key, int32_t value);
     // Removes every key of the section; the section itself stays.
     void clearKeys(QStringView section);
 
@@ -101,10 +103,9 @@ private:
     QHash<Name, size_t> sectionIndex_; // the first section of each name
 };
 
-// An INI file on disk. No file stays open between operations: every read
-// loads the file afresh and every write replaces the whole file atomically
-// (see atomic_write.h), so each key reaches the file when it is written and
-// the file never holds less than the old or the new content.
+// An INI file on disk. No file stays open between operations: a read loads
+// the whole file, a write replaces it atomically (see atomic_write.h), so the
+// file never holds less than the old or the new content.
 // Only a regular file (or a link to one) of at most kMaxFileSize bytes is
 // read; anything else is refused without waiting on it. A missing file reads
 // as an empty document and is created by the first write. Errors throw
@@ -120,10 +121,12 @@ public:
     const QString& path() const { return path_; }
     IniDocument read() const;
 
-    void writeString(QStringView section, QStringView key, const QString& value);
-    void writeInteger(QStringView section, QStringView key, int32_t value);
     // Replaces the file's content with the document, in one write.
     void replace(const IniDocument& document);
+    // A batch of writes: reads the file, lets edit change the document, then
+    // replaces the file once. When edit or the write throws, the file keeps
+    // its old content.
+    void update(const std::function<void(IniDocument&)>& edit);
 
 private:
     QString path_;

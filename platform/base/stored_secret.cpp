@@ -50,10 +50,10 @@ QString StoredSecrets::read(const IniDocument& file, QStringView section, QStrin
     return QString::fromUtf8(*plain);
 }
 
-void StoredSecrets::write(IniFile& file, QStringView section, QStringView key,
+void StoredSecrets::write(IniDocument& file, QStringView section, QStringView key,
                           const QString& secret) const {
     if (secret.isEmpty()) {
-        file.writeString(section, key, QString());
+        file.setString(section, key, QString());
         return;
     }
     QByteArray sealed;
@@ -63,8 +63,8 @@ void StoredSecrets::write(IniFile& file, QStringView section, QStringView key,
         throw FileError(file.path(), describe(section, key) + QStringLiteral(" cannot be saved: ") +
                                          error.message());
     }
-    file.writeString(section, key,
-                     kProtectedPrefix.toString() + QString::fromLatin1(sealed.toBase64()));
+    file.setString(section, key,
+                   kProtectedPrefix.toString() + QString::fromLatin1(sealed.toBase64()));
 }
 
 QString StoredSecrets::olderFormKey() const {

@@ -50,22 +50,18 @@ bool read(const IniDocument& file, TextGrid& grid) {
     return true;
 }
 
-void write(IniFile& file, const TextGrid& grid, QStringView ownerSection) {
-    file.writeInteger(kGeneral, kColCount, grid.colCount());
-    file.writeInteger(kGeneral, kRowCount, grid.rowCount());
-    file.writeString(ownerSection, kEmptyFlag,
-                     grid.cell(0, 0).isEmpty() ? QStringLiteral("OUI") : QStringLiteral("NON"));
-
-    IniDocument cleared = file.read();
+void write(IniDocument& file, const TextGrid& grid, QStringView ownerSection) {
+    file.setInteger(kGeneral, kColCount, grid.colCount());
+    file.setInteger(kGeneral, kRowCount, grid.rowCount());
+    file.setString(ownerSection, kEmptyFlag,
+                   grid.cell(0, 0).isEmpty() ? QStringLiteral("OUI") : QStringLiteral("NON"));
     for (int col = 0; col < grid.colCount(); ++col)
-        cleared.clearKeys(QString::number(col));
-    file.replace(cleared);
-
+        file.clearKeys(QString::number(col));
     for (int col = 0; col < grid.colCount(); ++col) {
         for (int row = 0; row < grid.rowCount(); ++row) {
             const QString text = grid.cell(col, row);
             if (!text.isEmpty())
-                file.writeString(QString::number(col), QString::number(row), text);
+                file.setString(QString::number(col), QString::number(row), text);
         }
     }
 }

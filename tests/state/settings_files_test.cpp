@@ -43,6 +43,16 @@ protected:
     TextGrid datastream_{5, 1};
 };
 
+// An alert table of the dialog's usual size, 17 columns of 20 rows.
+TextGrid alertTable(const QString& text) {
+    TextGrid grid(17, 20);
+    for (int col = 0; col < grid.colCount(); ++col) {
+        for (int row = 0; row < grid.rowCount(); ++row)
+            grid.setCell(col, row, QStringLiteral("%1 %2.%3").arg(text).arg(col).arg(row));
+    }
+    return grid;
+}
+
 TextGrid twoRowGrid(int colCount) {
     TextGrid grid(colCount, 2);
     for (int col = 0; col < colCount; ++col) {
@@ -353,11 +363,12 @@ TEST_F(SettingsFilesTest, WhatIsSavedLoadsBackAtTheNextStart) {
 TEST_F(SettingsFilesTest, OlderFormSecretsAreReadAndTheNextSavesLeaveOnlyTheProtectedForm) {
     const QString mail = QStringLiteral("mail pass"), bdpv = QStringLiteral("bdpv-pass"),
                   cosm = QStringLiteral("c0sm-kéy");
-    IniFile(alertes()).writeString(u"CONFIG_MAIL", u"PASSWORD",
-                                   crypt_decrypt_xor(mail, kOlderFormKey));
-    IniFile(teleinfo())
-        .writeString(u"CONFIG_BDPV", u"mot de passe", crypt_decrypt_xor(bdpv, kOlderFormKey));
-    IniFile(teleinfo()).writeString(u"CONFIG_COSM", u"key", crypt_decrypt_xor(cosm, kOlderFormKey));
+    put(alertes(), "[CONFIG_MAIL]\r\nPASSWORD=" +
+                       cp1252::encode(crypt_decrypt_xor(mail, kOlderFormKey)) + "\r\n");
+    put(teleinfo(),
+        "[CONFIG_BDPV]\r\nmot de passe=" + cp1252::encode(crypt_decrypt_xor(bdpv, kOlderFormKey)) +
+            "\r\n[CONFIG_COSM]\r\nkey=" + cp1252::encode(crypt_decrypt_xor(cosm, kOlderFormKey)) +
+            "\r\n");
     EXPECT_TRUE(load().isEmpty());
     EXPECT_EQ(settings_.mail_password, mail);
     EXPECT_EQ(settings_.bdpv_mot_de_passe, bdpv);
@@ -446,30 +457,94 @@ TEST_F(SettingsFilesTest, ASettingsFileThatIsNoRegularFileIsReportedAndTheDefaul
     EXPECT_EQ(status.st_size, IniFile::kMaxFileSize + 1) << "the save replaced the file";
 }
 
-TEST_F(SettingsFilesTest, AnInterruptedSaveKeepsTheFileWholeWithTheKeysWrittenBeforeIt) {
-    const QByteArray previous = "[CONFIG_BDPV]\r\nBDPV actif=1\r\n";
-    put(teleinfo(), previous);
+// A secret is never sealed without the user's own private key: with a
+// dangling link or a key others may read in its place, a save holding a
+// secret is refused whole, with a message naming the key file and not the
+// secret, and the file keeps its old settings.
+TEST_F(SettingsFilesTest, ASaveWhoseSecretCannotBeSealedIsRefusedAndLeavesTheFileAsItWas) {
+    const QString keyPath = config_.filePath("secret.key");
     Settings s;
-    s.periode_enr = 5;
-    {
-        const FileSizeLimit limit(previous.size());
-        EXPECT_THROW(files_.saveGeneralSettings(s), FileError);
-    }
-    EXPECT_EQ(fileBytes(teleinfo()), previous);
+    s.mail_smtp = "old.example.org";
+    files_.saveAlertSettings(s, prog_);
+    const QByteArray previous = fileBytes(alertes());
+    s.mail_smtp = "new.example.org";
+    s.mail_password = "hidden-secret";
 
-    try {
-        const FileSizeLimit limit(previous.size() + 60);
-        files_.saveGeneralSettings(s);
-        FAIL() << "the whole save fitted";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), teleinfo());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"dangling link", [&] { QFile::link(config_.filePath("gone.key"), keyPath); },
+         "is a symbolic link"},
+        {"mode 0644",
+         [&] {
+             putFileBytes(keyPath, QByteArray(32, 'k'));
+             QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther);
+         },
+         "is open to other users (mode 0644)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(keyPath);
+        c.make();
+        try {
+            files_.saveAlertSettings(s, prog_);
+            FAIL() << "the save went through";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.message().startsWith(
+                alertes() + ": the secret \"PASSWORD\" of [CONFIG_MAIL] cannot be saved: " +
+                keyPath + ": " + c.reason))
+                << error.what();
+            EXPECT_FALSE(error.message().contains("hidden-secret"));
+        }
+        EXPECT_EQ(fileBytes(alertes()), previous);
+        EXPECT_FALSE(QFile::exists(config_.filePath("gone.key")));
     }
-    const IniDocument ini = IniFile(teleinfo()).read();
-    EXPECT_TRUE(fileBytes(teleinfo()).startsWith(previous));
-    EXPECT_TRUE(fileBytes(teleinfo()).endsWith("\r\n"));
-    EXPECT_EQ(ini.readInteger(u"CONFIG_PRG", u"PERIODE_ENR", -1), 5);
-    EXPECT_FALSE(ini.hasKey(u"CONFIG_PRG", u"CPT_PROD"));
-    EXPECT_EQ(QDir(program_.path()).entryList(QDir::Files), QStringList{"teleinfo_cfg.ini"});
+
+    s.mail_password.clear();
+    files_.saveAlertSettings(s, prog_);
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(settings_.mail_smtp, "new.example.org");
+}
+
+// A save replaces its file once, so a disk that fills at any point of it
+// leaves the old settings, table included, exactly as they were.
+TEST_F(SettingsFilesTest, ASaveThatFailsPartWayLeavesTheOldSettingsWhole) {
+    Settings s;
+    s.mail_smtp = "old.example.org";
+    files_.saveAlertSettings(s, alertTable(QStringLiteral("old")));
+    put(alertes(), fileBytes(alertes()) + "[HAND]\r\nkept=1\r\n");
+    const QByteArray previous = fileBytes(alertes());
+
+    s.mail_smtp = "new.example.org";
+    const TextGrid newTable = alertTable(QStringLiteral("nouvelle alerte"));
+    QTemporaryDir scratch;
+    putFileBytes(scratch.filePath("alertes_mails.ini"), previous);
+    SettingsFiles(scratch.path(), secrets_).saveAlertSettings(s, newTable);
+    const qint64 growth = fileBytes(scratch.filePath("alertes_mails.ini")).size() - previous.size();
+    ASSERT_GT(growth, 1000);
+    for (const qint64 room : {qint64(0), growth / 2, growth - 1}) {
+        SCOPED_TRACE(room);
+        try {
+            const FileSizeLimit limit(previous.size() + room);
+            files_.saveAlertSettings(s, newTable);
+            FAIL() << "the whole save fitted";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), alertes());
+            EXPECT_TRUE(error.reason().endsWith("; the file keeps its previous settings"))
+                << error.what();
+        }
+        EXPECT_EQ(fileBytes(alertes()), previous);
+        EXPECT_EQ(QDir(program_.path()).entryList(QDir::Files), QStringList{"alertes_mails.ini"});
+    }
+
+    files_.saveAlertSettings(s, newTable);
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(settings_.mail_smtp, "new.example.org");
+    EXPECT_EQ(prog_, newTable);
+    EXPECT_TRUE(fileBytes(alertes()).contains("[HAND]\r\nkept=1\r\n"));
 }
 
 // Hand-edited files (LF line ends, names in other letter cases, a comment,
