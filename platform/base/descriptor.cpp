@@ -1,8 +1,11 @@
 #include "platform/base/descriptor.h"
 
+#include "platform/base/file_error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Descriptor::~Descriptor() {
@@ -42,4 +45,18 @@ bool Descriptor::writeAll(const QByteArray& bytes) const {
 
 QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QByteArray
+readCheckedFile(const Descriptor& file, const QString& path, qsizetype limit,
+                const std::function<std::optional<QString>(const struct stat&)>& refusal) {
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throw FileError(path, systemReason());
+    if (const std::optional<QString> reason = refusal(status))
+        throw FileError(path, *reason);
+    const std::optional<QByteArray> content = file.readUpTo(limit);
+    if (!content)
+        throw FileError(path, systemReason());
+    return *content;
 }

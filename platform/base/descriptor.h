@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+struct stat;
 
 // A POSIX file descriptor, closed when it goes out of scope.
 class Descriptor {
@@ -28,3 +31,10 @@ private:
 
 // The text of errno, for error messages.
 QString systemReason();
+
+// Reads at most limit bytes of the open file once refusal, given the opened
+// file's status, gives no reason to leave it. Throws FileError naming path
+// with that reason or the system's.
+QByteArray
+readCheckedFile(const Descriptor& file, const QString& path, qsizetype limit,
+                const std::function<std::optional<QString>(const struct stat&)>& refusal);

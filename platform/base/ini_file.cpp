@@ -261,18 +261,12 @@ IniDocument IniFile::read() const {
     const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         throw FileError(path_, systemReason());
-    if (::fstat(file.get(), &status) != 0)
-        throw FileError(path_, systemReason());
-    if (const std::optional<QString> reason = refusal(status))
-        throw FileError(path_, *reason);
-    const std::optional<QByteArray> content = file.readUpTo(kMaxFileSize + 1);
-    if (!content)
-        throw FileError(path_, systemReason());
-    if (content->size() > kMaxFileSize)
+    const QByteArray content = readCheckedFile(file, path_, kMaxFileSize + 1, refusal);
+    if (content.size() > kMaxFileSize)
         throw FileError(path_, QStringLiteral("grew beyond the %1 bytes a settings file may hold "
                                               "while it was read")
                                    .arg(kMaxFileSize));
-    return IniDocument(path_, *content);
+    return IniDocument(path_, content);
 }
 
 void IniFile::replace(const IniDocument& document) {

@@ -92,18 +92,11 @@ std::optional<SecretBox::Key> SecretBox::loadKey() const {
         errno = openErrno;
         throw FileError(keyPath_, systemReason());
     }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        throw FileError(keyPath_, systemReason());
-    if (const std::optional<QString> reason = refusal(status))
-        throw FileError(keyPath_, *reason);
-    const std::optional<QByteArray> bytes = file.readUpTo(kKeySize + 1);
-    if (!bytes)
-        throw FileError(keyPath_, systemReason());
-    if (bytes->size() != qsizetype(kKeySize))
+    const QByteArray bytes = readCheckedFile(file, keyPath_, kKeySize + 1, refusal);
+    if (bytes.size() != qsizetype(kKeySize))
         throw FileError(keyPath_, QStringLiteral("does not hold a key of %1 bytes").arg(kKeySize));
     Key key;
-    std::memcpy(key.data(), bytes->constData(), kKeySize);
+    std::memcpy(key.data(), bytes.constData(), kKeySize);
     return key;
 }
 
