@@ -19,6 +19,7 @@ layers=(
   platform/device
   platform/http
   platform/ui
+  platform/desktop
   platform/base
 )
 rank() {

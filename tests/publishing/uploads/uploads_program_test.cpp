@@ -3,7 +3,6 @@
 // interface simulator.
 
 #include "acquisition/windows/program_windows.h"
-#include "platform/base/ini_file.h"
 #include "platform/device/com_port.h"
 #include "platform/ui/message_box.h"
 #include "publishing/uploads/cosm_upload.h"
@@ -12,6 +11,7 @@
 #include "state/settings_files.h"
 #include "state/text_helpers.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recorded_boxes.h"
@@ -64,9 +64,8 @@ protected:
     // Two meters, meter 2 a standard producer; the Cosm and BDPV settings
     // as their dialogs save them.
     void writeSettings(const TextGrid& datastreams) {
-        IniFile file(folder.filePath(QStringLiteral("teleinfo_cfg.ini")));
-        file.writeInteger(u"CONFIG_PRG", u"MODE_INTERFACE", 1);
-        file.writeInteger(u"CONFIG_PRG", u"MODE_TIC_cpt2", 1);
+        putFileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini")),
+                     "[CONFIG_PRG]\r\nMODE_INTERFACE=1\r\nMODE_TIC_cpt2=1\r\n");
         Settings saved;
         saved.bdpv_actif = 1;
         saved.bdpv_utilisateur = QStringLiteral("jean");
@@ -167,8 +166,8 @@ TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestIsRaised) 
 // Reading two meters with both uploads on: the datapoints at the chosen
 // period, the BDPV request at the set time.
 TEST_F(UploadsProgramTest, ReadingTwoMetersTheServerReceivesBothUploadsOnTime) {
-    IniFile(configFolder.filePath(QStringLiteral("Dorvanel.ini")))
-        .writeString(u"SECRETS", u"BDPV_SIGNATURE", QStringLiteral("9999_"));
+    putFileBytes(configFolder.filePath(QStringLiteral("Dorvanel.ini")),
+                 "[SECRETS]\r\nBDPV_SIGNATURE=9999_\r\n");
     TextGrid datastreams(5, 2);
     const QStringList rows[] = {{"puissance", "Compteur 1", "Puissance apparente", "0", "4"},
                                 {"courant solaire", "Compteur 2", "Intensité Mono", "1", "0"}};
