@@ -2,6 +2,7 @@
 
 #include "publishing/uploads/dialog_parts.h"
 #include "tests/publishing/uploads/dialog_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/qt_printers.h"
 
 #include <QCheckBox>
@@ -202,6 +203,22 @@ TEST_F(BdpvDialogTest, AnEmptyNameOrPasswordIsRefusedButTheOtherValuesApply) {
         settings.bdpv_utilisateur = QStringLiteral("jean");
         settings.bdpv_mot_de_passe = kPassword;
     }
+}
+
+TEST_F(BdpvDialogTest, ASaveThatFailsLeavesTheFileAsItWas) {
+    files.saveBdpvSettings(settings);
+    const QByteArray before = fileBytes(teleinfo());
+    dialog.show();
+    dialog.CheckBox_BDPV_actif->setChecked(false);
+    dialog.Edit_nom_util_BDPV->setText("un nom bien plus long qu'avant");
+    {
+        const FileSizeLimit full(before.size() + 8);
+        dialog.Button1->click();
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_FALSE(boxes[0].text.contains(kPassword));
+    EXPECT_EQ(fileBytes(teleinfo()), before);
 }
 
 TEST_F(BdpvDialogTest, AnIncompleteTimeIsAConversionErrorAfterTheFirstSteps) {

@@ -317,6 +317,24 @@ TEST_F(CosmDialogTest, AFailedWriteIsShownWithoutTheKey) {
     EXPECT_FALSE(boxes[0].text.contains(kKey));
 }
 
+// The settings and the table reach the file together or not at all.
+TEST_F(CosmDialogTest, ASaveThatFailsLeavesTheFileAsItWas) {
+    loadTwoRows();
+    files.saveCosmSettings(settings, grid);
+    const QByteArray before = fileBytes(teleinfo());
+    dialog.show();
+    dialog.CheckBox_cosm_actif->setChecked(false);
+    dialog.Edit_dataID->setText("a longer identifier than before");
+    dialog.Button_validerData->click();
+    {
+        const FileSizeLimit full(before.size() + 8);
+        dialog.Button_enregistrer->click();
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_EQ(fileBytes(teleinfo()), before);
+}
+
 TEST_F(CosmDialogTest, SiteCosmOpensTheServicesSiteAndFermerSavesNothing) {
     OpenedUrls opened;
     dialog.show();
