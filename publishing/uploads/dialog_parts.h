@@ -7,12 +7,6 @@ class QLineEdit;
 
 // Parts shared by the two upload dialogs.
 
-// A control with its component name.
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // The edit shows "*" for each character.
 void showAsStars(QLineEdit* edit);
 // The control's font, bold.

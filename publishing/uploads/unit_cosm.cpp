@@ -1,6 +1,7 @@
 #include "publishing/uploads/unit_cosm.h"
 
 #include "platform/base/int_text.h"
+#include "platform/ui/component_name.h"
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/message_box.h"
 #include "publishing/uploads/cosm_upload.h"
