@@ -153,7 +153,10 @@ void TForm1::relier_decodeur() {
         [this] { echelle_graphe(); },
         [this] { graphe_pa_cpt1(); },
         [this] { graphe_pa_cpt2(); },
-        {},
+        [this] {
+            if (mail_alerte)
+                mail_alerte();
+        },
         [this] { windows_.Form_pas_teleinfo->show(); },
     };
     decodeur_ = std::make_unique<DecoderContext>(DecoderContext{

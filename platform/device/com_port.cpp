@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <exception>
+
 ComPort::ComPort(QObject* parent) : QObject(parent) {
     connect(&serial_, &QSerialPort::readyRead, this, &ComPort::readAvailable);
     connect(&serial_, &QSerialPort::errorOccurred, this, &ComPort::errorOccurred);
@@ -38,8 +40,17 @@ void ComPort::Close() {
 
 void ComPort::readAvailable() {
     const QByteArray piece = serial_.readAll();
-    if (!piece.isEmpty())
+    if (piece.isEmpty())
+        return;
+    // An error that unwinds through QSerialPort's readyRead leaves the port
+    // marked as emitting it: it would never emit readyRead again.
+    try {
         emit rxBuf(piece);
+    } catch (...) {
+        QMetaObject::invokeMethod(
+            this, [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
+    }
 }
 
 void ComPort::errorOccurred(QSerialPort::SerialPortError error) {

@@ -27,8 +27,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -232,6 +234,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TwoMeterCase{wired_description, "USB 2 compteurs", 5000, 1},
                       TwoMeterCase{xbee_description, " XBEE 2 compteurs", 10000, 2}),
     [](const auto& info) { return info.param.dropped == 1 ? "Usb" : "Xbee"; });
+
+// An error of the alert evaluation does not end reception: the packet is
+// counted, the next ones are decoded and counted, and the error is shown once.
+TEST_F(ProgramTest, AnErrorOfThePacketHandlerIsShownOnceAndReceptionGoesOn) {
+    putFileBytes(folder.filePath(QStringLiteral("alertes_mails.ini")),
+                 "[CONFIG_MAIL]\r\nACTIF=1\r\nTABLEAU VIDE=NON\r\n");
+    addInterface(wired_description, "historic-base", "standard-base");
+    int evaluations = 0;
+    beforeShow = [&](TForm1& window) {
+        window.mail_alerte = [&] {
+            if (++evaluations == 1)
+                throw std::runtime_error("Echec de l'envoi du mail");
+        };
+    };
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([&] { return evaluations >= 4; }));
+    EXPECT_EQ(evaluations, readings.trames_cpt1 + readings.trames_cpt2);
+    EXPECT_FALSE(form().Edit_index1->text().isEmpty());
+    EXPECT_TRUE(reading());
+    ASSERT_EQ(boxTexts(), QStringList{QStringLiteral("Echec de l'envoi du mail")});
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+}
 
 TEST_F(ProgramTest, MeterTwoNotWiredTripsTheWatchAfterTheFirstSwitch) {
     addInterface(wired_description, "historic-base", "none");
