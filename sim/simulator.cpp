@@ -48,7 +48,7 @@ std::string prefixed_record(const ChipRecord& record, const std::string& prefix)
 }
 
 std::string meter_address(size_t place, int meter) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "0217620%03zu%02d", place % 1000, meter);
     return text;
 }
@@ -159,6 +159,7 @@ bool Simulator::unplug(int place) {
     device->bitBang = false;
     device->bitMask = 0;
     device->port.reset();
+    device->portReturn.reset();
     return true;
 }
 
@@ -171,6 +172,11 @@ bool Simulator::replug(int place) {
     device->active = device->stored; // the chip reads its memory at power-up
     device->port = std::make_unique<PtyPort>();
     return true;
+}
+
+void Simulator::setResetAbsence(std::chrono::milliseconds absence) {
+    std::lock_guard lock(mutex_);
+    resetAbsence_ = absence;
 }
 
 bool Simulator::setSilenced(int place, int meter, bool silenced) {
@@ -397,8 +403,10 @@ FT_STATUS Simulator::resetPort(FT_HANDLE handle) {
     FT_STATUS status = FT_OK;
     if (Device* device = deviceOf(handle, status)) {
         // The chip drops off the bus and comes back: the port a program held
-        // is gone, the pins are inputs again.
-        device->port = std::make_unique<PtyPort>();
+        // is gone, a new one appears once the chip is enumerated again, the
+        // pins are inputs again.
+        device->port.reset();
+        device->portReturn = std::chrono::steady_clock::now() + resetAbsence_;
         device->bitBang = false;
         device->bitMask = 0;
     }
@@ -449,8 +457,13 @@ void Simulator::run() {
         const auto now = clock::now();
         const double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        for (const auto& device : devices_)
+        for (const auto& device : devices_) {
+            if (device->portReturn && now >= *device->portReturn) {
+                device->portReturn.reset();
+                device->port = std::make_unique<PtyPort>();
+            }
             streamTo(*device, seconds);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "sim/pty_port.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -57,6 +58,7 @@ class Simulator final : public D2xxBackend {
 public:
     // `speed` multiplies the meters' output rate.
     explicit Simulator(double speed = 1);
+    static constexpr std::chrono::milliseconds default_reset_absence{1000};
     ~Simulator() override;
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
@@ -67,6 +69,9 @@ public:
 
     bool unplug(int place);
     bool replug(int place);
+    // How long a chip's port stays away after FT_ResetPort, while the chip
+    // is enumerated again.
+    void setResetAbsence(std::chrono::milliseconds absence);
     bool setSilenced(int place, int meter, bool silenced);
     bool setSource(int place, int meter, const std::string& spec, std::string& error);
     std::optional<DeviceState> state(int place) const;
@@ -103,6 +108,8 @@ private:
         bool bitBang = false;
         uint8_t bitMask = 0;
         std::unique_ptr<PtyPort> port;
+        // When the port comes back after a reset.
+        std::optional<std::chrono::steady_clock::time_point> portReturn;
         Meter meters[2];
         bool open = false;
     };
@@ -125,6 +132,7 @@ private:
     void streamTo(Device& device, double seconds);
 
     double speed_;
+    std::chrono::milliseconds resetAbsence_ = default_reset_absence;
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Device>> devices_;
     std::map<uintptr_t, Handle> handles_;

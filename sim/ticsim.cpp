@@ -34,6 +34,9 @@ Options:
   --socket PATH     socket of the simulator (default $XDG_RUNTIME_DIR/ticsim.sock,
                     else /tmp/ticsim-<uid>.sock)
   --speed N         the meters send N times faster than their baud rate (default 1)
+  --reset-absence MS
+                    a device's COM port is away for MS milliseconds after
+                    FT_ResetPort, while the chip is enumerated again (default 1000)
   --device KIND[,desc=TEXT][,serial=TEXT][,com=N]
                     adds a device (default: one "usb" device). KIND is
                       usb        "Interface USB -> Compteur", two-meter mode
@@ -159,6 +162,7 @@ bool socket_in_use(const std::string& path) {
 int main(int argc, char** argv) {
     std::string socketPath = default_socket_path();
     double speed = 1;
+    long long resetAbsenceMs = Simulator::default_reset_absence.count();
     bool controlMode = false;
     std::vector<DeviceSpec> devices;
     std::vector<std::string> request;
@@ -187,6 +191,12 @@ int main(int argc, char** argv) {
             if (!spec)
                 return fail(std::string("bad device: ") + argv[i]);
             devices.push_back(*spec);
+        } else if (option == "--reset-absence" && hasValue) {
+            const std::string value = argv[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), resetAbsenceMs);
+            if (error != std::errc() || end != value.data() + value.size() || resetAbsenceMs < 0)
+                return fail("bad reset absence: " + value);
         } else if ((option == "--meter1" || option == "--meter2") && hasValue) {
             if (devices.empty())
                 devices.push_back(*parse_device("usb", 0));
@@ -219,6 +229,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     Simulator simulator(speed);
+    simulator.setResetAbsence(std::chrono::milliseconds(resetAbsenceMs));
     for (const DeviceSpec& spec : devices) {
         std::string error;
         if (simulator.addDevice(spec, &error) < 0)

@@ -33,6 +33,10 @@ void ComPort::Open() {
     serial_.clear(QSerialPort::Input);
 }
 
+bool ComPort::Present() const {
+    return !d2xx_port_path(port_).isEmpty();
+}
+
 void ComPort::Close() {
     if (serial_.isOpen())
         serial_.close();

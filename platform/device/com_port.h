@@ -41,6 +41,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return serial_.isOpen(); }
+    // Whether the port's device exists now; it is absent for a moment while
+    // the interface comes back from a reset.
+    bool Present() const;
 
 signals:
     void rxBuf(const QByteArray& piece);

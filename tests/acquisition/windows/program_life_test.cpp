@@ -386,18 +386,40 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
     EXPECT_TRUE(waitForPackets(1, 2));
 }
 
-TEST_F(ProgramTest, ResetModuleWhileStoppedStartsReading) {
+// After a reset the chip's port is away while the chip is enumerated again:
+// reading starts once it is back, also when it was stopped.
+TEST_F(ProgramTest, ResetModuleStartsReadingOnceThePortIsBack) {
     addInterface(wired_description, "historic-base", "standard-base");
     startProgram();
     ASSERT_EQ(lecture().lecture_active, 0);
     sim.clearLog();
     form().reset_module();
-    EXPECT_TRUE(reading());
     bool reset = false;
     for (const LogEntry& entry : sim.log())
         reset = reset || entry.function == "FT_ResetPort";
     EXPECT_TRUE(reset);
+    EXPECT_FALSE(form().ComPort1->Present());
+    EXPECT_FALSE(reading());
+    ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_TRUE(waitForPackets(1, 2));
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramTest, APortThatDoesNotComeBackAfterAResetFailsTheStartOnce) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    sim.setResetAbsence(std::chrono::minutes(1));
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitForPackets(1, 2));
+    form().reset_module();
+    EXPECT_FALSE(reading());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    QTest::qWait(1500);
+    const QString port = form().ComPort1->Port();
+    EXPECT_EQ(boxTexts(), QStringList{"COM Port Error: Unable to open com port on " + port});
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_EQ(lecture().lecture_active, 0);
+    EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
 }
 
 TEST_F(ProgramTest, APortThatCannotBeReopenedAtASwitchStopsReadingCleanly) {
