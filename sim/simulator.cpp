@@ -458,10 +458,11 @@ void Simulator::run() {
         const double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
         for (const auto& device : devices_) {
-            if (device->portReturn && now >= *device->portReturn) {
+            const bool portBack = device->portReturn && now >= *device->portReturn;
+            if (portBack)
                 device->portReturn.reset();
+            if (portBack || (device->port && device->port->leftUnusable()))
                 device->port = std::make_unique<PtyPort>();
-            }
             streamTo(*device, seconds);
         }
     }
