@@ -29,7 +29,14 @@ struct DeviceSpec {
     int comNumber = 0; // 0: the next number after the highest in use
     std::string meter1 = "historic-base";
     std::string meter2 = "standard-base";
+    // Meter inputs of the interface's board: the one-meter interface has
+    // only meter 1's, and meter2 is then "none".
+    int meterInputs = 2;
 };
+
+// The one-meter interface: its chip's record, and meter 1's input only.
+DeviceSpec one_tic_spec(const std::string& serialNumber,
+                        const std::string& meter1 = "historic-base");
 
 struct LogEntry {
     std::string function;
@@ -47,6 +54,7 @@ struct DeviceState {
     bool bitBang = false;
     uint8_t bitMask = 0;
     uint8_t pins = 0; // CBUS0..CBUS3 levels
+    int meterInputs = 2;
     bool line[2] = {false, false};
     std::string source[2];
     bool silenced[2] = {false, false};
@@ -112,6 +120,7 @@ private:
         std::optional<std::chrono::steady_clock::time_point> portReturn;
         Meter meters[2];
         bool open = false;
+        int meterInputs = 2;
     };
     struct Handle {
         size_t place;

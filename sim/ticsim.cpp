@@ -43,7 +43,7 @@ Options:
                       usb-1cpt   the same interface in one-meter mode
                       xbee       "Interface XBEE -> Compteur", two-meter mode
                       xbee-1cpt  the XBee interface in one-meter mode
-                      usb1tic    "Interface USB 1 TIC" (meter line 1 always on)
+                      usb1tic    "Interface USB 1 TIC", one meter (its line always on)
                       ft232r     a new FT232R chip, "FT232R USB UART"
                     desc= replaces the USB description, com= sets the COM number
   --meter1 SOURCE   meter on line 1 (CBUS0) of the last device (default historic-base)
@@ -95,7 +95,7 @@ std::optional<DeviceSpec> parse_device(const std::string& text, size_t place) {
     else if (kind == "xbee" || kind == "xbee-1cpt")
         spec.record = interface_record(InterfaceKind::Xbee, kind == "xbee", serial);
     else if (kind == "usb1tic")
-        spec.record = one_tic_record(serial);
+        spec = one_tic_spec(serial);
     else if (kind == "ft232r")
         spec.record = new_chip_record(serial);
     else
@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
         } else if ((option == "--meter1" || option == "--meter2") && hasValue) {
             if (devices.empty())
                 devices.push_back(*parse_device("usb", 0));
+            if (option == "--meter2" && devices.back().meterInputs < 2)
+                return fail("the one-meter interface has no meter 2");
             (option == "--meter1" ? devices.back().meter1 : devices.back().meter2) = argv[++i];
         } else {
             return fail("unknown option or missing value: " + option);
@@ -244,8 +246,10 @@ int main(int argc, char** argv) {
         const DeviceState state = *simulator.state(place);
         std::cout << "device " << place << ": \"" << state.active.description << "\" serial "
                   << state.active.serialNumber << ", COM" << state.comNumber << " on "
-                  << state.portPath << ", meter 1 " << state.source[0] << ", meter 2 "
-                  << state.source[1] << '\n';
+                  << state.portPath << ", meter 1 " << state.source[0];
+        if (state.meterInputs == 2)
+            std::cout << ", meter 2 " << state.source[1];
+        std::cout << '\n';
     }
     std::cout << "programs reach it with: export D2XX_SIM=" << socketPath << std::endl;
 

@@ -101,8 +101,7 @@ TEST_F(SerialTest, MeterOneHistoricAt1200AndMeterTwoStandardAt9600) {
 }
 
 TEST_F(SerialTest, OneTicInterfaceSendsMeterOneWithoutAnyPinSet) {
-    DeviceSpec oneTic = interface_spec(one_tic_description, "historic-tempo-tri");
-    oneTic.record = one_tic_record("VX000009");
+    DeviceSpec oneTic = one_tic_spec("VX000009", "historic-tempo-tri");
     oneTic.comNumber = 1;
     sim.unplug(0);
     add(oneTic);

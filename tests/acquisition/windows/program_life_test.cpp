@@ -65,11 +65,11 @@ protected:
 
     int addInterface(const char* description, const std::string& meter1,
                      const std::string& meter2) {
+        if (description == std::string(one_tic_description))
+            return add(one_tic_spec("VX000003", meter1));
         DeviceSpec spec = interface_spec(description, meter1, meter2);
         if (description == std::string(xbee_description))
             spec.record = interface_record(InterfaceKind::Xbee, true, "VX000002");
-        if (description == std::string(one_tic_description))
-            spec.record = one_tic_record("VX000003");
         return add(spec);
     }
 
