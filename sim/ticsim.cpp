@@ -55,7 +55,8 @@ SOURCE is one of
   historic[-base|-hc|-ejp|-tempo][-tri][-inactive]    1200 baud 7E1
   standard[-base|-hc|-ejp|-tempo|-prod][-tri][-inactive]  9600 baud 7E1
   jaune                                               yellow tariff, 1200 baud
-  file:PATH[@BAUD]   the exact bytes of a file, in a loop (1200 baud by default)
+  file:PATH[@BAUD]   the exact bytes of a file, in a loop (by default 9600 baud
+                     when its first frame is a standard one, else 1200)
   none               a meter that sends nothing
 (-tri: three-phase; -inactive: tele-information output not activated)
 
