@@ -107,6 +107,7 @@ void TForm1::creer_vie() {
         AutoStartHooks{
             [this] { scan_interface(); },
             [this] { connecter_deconnecter(); },
+            [this] { lecture_->arret_lecture(); },
             [this] { return lecture_->lecture_active == 1; },
             [this] { minimise(); },
         });
@@ -197,8 +198,12 @@ void TForm1::Panel1Enter() {
     const QStringList problems =
         SettingsFiles(repertoire_programme, environment_.secrets)
             .lecture_config(settings_, StringGrid_prog, StringGrid_datastream);
+    // Shown once the start-up is done, so that an automatic start goes on
+    // reading while the box waits for its click.
     if (!problems.isEmpty())
-        message_box::show(message_box::Kind::Error, problems.join(u'\n'));
+        QTimer::singleShot(0, this, [text = problems.join(u'\n')] {
+            message_box::show(message_box::Kind::Error, text);
+        });
     scan_interface();
     affiche_compteur2();
     const std::array<QWidget*, 11> index{Label_index1, Label_index2, Label_index3, Label_index4,

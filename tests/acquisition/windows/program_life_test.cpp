@@ -440,7 +440,7 @@ TEST_F(ProgramTest, APortThatCannotBeReopenedAtASwitchStopsReadingCleanly) {
     EXPECT_EQ(sim.state(0)->pins & 3, 0);
 }
 
-TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxAtATime) {
+TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxForTheRun) {
     addInterface(wired_description, "historic-base", "standard-base");
     startProgram({QStringLiteral("start")});
     const QString port = form().ComPort1->Port();
@@ -448,25 +448,25 @@ TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxAtATime) {
     ASSERT_FALSE(reading());
     int ticks = 0;
     QObject::connect(form().Timer_minimise, &QTimer::timeout, [&] { ++ticks; });
-    // The first box stays open for three ticks, as a modal box would.
+    // The box stays open for three ticks, as a modal box would.
     int ticksWhileOpen = 0;
-    qsizetype boxesWhenClosed = -1;
     onBox = [&](const message_box::Box&) {
-        if (boxesWhenClosed >= 0)
-            return;
         const int ticksAtOpen = ticks;
         EXPECT_TRUE(waitFor([&] { return ticks >= ticksAtOpen + 3; }));
         ticksWhileOpen = ticks - ticksAtOpen;
-        boxesWhenClosed = boxes.size();
     };
-    ASSERT_TRUE(waitFor([&] { return boxesWhenClosed >= 0; }));
+    ASSERT_TRUE(waitFor([&] { return ticksWhileOpen > 0; }));
     EXPECT_GE(ticksWhileOpen, 3);
-    EXPECT_EQ(boxesWhenClosed, 1);
+    // The tries go on after the click, without a box of their own.
+    const int ticksAtClose = ticks;
+    ASSERT_TRUE(waitFor([&] { return ticks >= ticksAtClose + 3; }));
+    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(boxes[0].text, QStringLiteral("COM Port Error: Unable to open com port on COM99"));
     EXPECT_EQ(form().Timer_minimise->interval(), 1000);
     EXPECT_FALSE(reading());
+    EXPECT_FALSE(form().Timer_presence_signal->isActive());
+    EXPECT_FALSE(form().Timer_sauv->isActive());
 
-    onBox = nullptr;
     form().ComPort1->setPort(port);
     ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_FALSE(form().Timer_minimise->isActive());
@@ -517,10 +517,28 @@ TEST_F(ProgramTest, SettingsFilesThatCannotBeReadAreReportedInOneBox) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("teleinfo_cfg.ini")));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("alertes_mails.ini")));
     startProgram();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    QTest::qWait(100);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("teleinfo_cfg.ini")));
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("alertes_mails.ini")));
+}
+
+// An unattended start does not wait for the click on the settings' problems:
+// reading starts while their box is still open.
+TEST_F(ProgramTest, TheAutomaticStartReadsWhileTheSettingsProblemsAreShown) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("alertes_mails.ini")));
+    addInterface(wired_description, "historic-base", "standard-base");
+    bool readingWhileShown = false;
+    onBox = [&](const message_box::Box& box) {
+        if (box.text.contains(QStringLiteral("alertes_mails.ini")))
+            readingWhileShown = waitFor([&] { return waitForPackets(1, 2); }, 20000);
+    };
+    startProgram({QStringLiteral("start")});
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_TRUE(readingWhileShown);
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 // Without a record folder the records and the yearly file go to the
