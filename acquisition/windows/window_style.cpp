@@ -1,7 +1,6 @@
 #include "acquisition/windows/window_style.h"
 
 #include "acquisition/decoder/field_style.h"
-#include "controls/font_faces.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
 
@@ -37,14 +36,6 @@ protected:
 };
 
 } // namespace
-
-QFont pixelFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(fontFamilies(QStringLiteral("Arial")));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QFont fittingFont(const QLabel& label) {
     QFont font = label.font();
