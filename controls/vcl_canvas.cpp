@@ -1,6 +1,6 @@
 #include "controls/vcl_canvas.h"
 
-#include "controls/font_faces.h"
+#include "platform/ui/pixel_font.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,5 +1,0 @@
-#include "controls/font_faces.h"
-
-QStringList fontFamilies(const QString& designFace) {
-    return {designFace, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")};
-}
