@@ -18,6 +18,7 @@ layers=(
   sim
   platform/device
   platform/ui
+  platform/desktop
   platform/base
 )
 rank() {
