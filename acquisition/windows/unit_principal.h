@@ -243,6 +243,8 @@ public:
     TextGrid StringGrid_datastream; // the Cosm datastream table
     // Sends the mail body (the mail alerts set it).
     std::function<void()> envoie_mail;
+    // Evaluates the alerts after each decoded packet (the mail alerts set it).
+    std::function<void()> mail_alerte;
 
     // The start-up, once the shown window first has the focus.
     void Panel1Enter();
