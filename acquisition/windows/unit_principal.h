@@ -244,6 +244,8 @@ public:
     TextGrid StringGrid_datastream; // the Cosm datastream table
     // Sends the mail body (the mail alerts set it).
     std::function<void()> envoie_mail;
+    // Evaluates the alerts after each decoded packet (the mail alerts set it).
+    std::function<void()> mail_alerte;
     // The client of both uploads.
     HttpClient IdHTTP1;
 
