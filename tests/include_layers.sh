@@ -17,7 +17,9 @@ layers=(
   state
   sim
   platform/device
+  platform/http
   platform/ui
+  platform/desktop
   platform/base
 )
 rank() {

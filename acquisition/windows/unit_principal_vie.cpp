@@ -15,8 +15,6 @@
 #include "platform/device/d2xx.h"
 #include "platform/ui/message_box.h"
 #include "publishing/alerts/unit_alertes_mail.h"
-#include "publishing/uploads/unit2_bdpv.h"
-#include "publishing/uploads/unit_cosm.h"
 #include "recording/graphs/unit_graphiques.h"
 #include "state/settings_files.h"
 
@@ -94,8 +92,8 @@ void TForm1::creer_vie() {
                 if (TForm_graphiques* graphs = windows_.Form_graphiques)
                     (meter == 1 ? graphs->Graphique1 : graphs->Graphique2)->Clear();
             },
-            {},
-            {},
+            [this] { envoie_BDPV(); },
+            [this] { send_Cosm(); },
         });
     scanner_ = std::make_unique<InterfaceScanner>(etat_interface, settings_, *ComPort1, widgets_,
                                                   [this] { affiche_compteur2(); });
@@ -107,6 +105,7 @@ void TForm1::creer_vie() {
         AutoStartHooks{
             [this] { scan_interface(); },
             [this] { connecter_deconnecter(); },
+            [this] { lecture_->arret_lecture(); },
             [this] { return lecture_->lecture_active == 1; },
             [this] { minimise(); },
         });
@@ -133,8 +132,8 @@ void TForm1::relier_evenements() {
     connect(Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
     connect(Comfiguration1, &QAction::triggered, this, &TForm1::Comfiguration1Click);
     connect(AlerteMail1, &QAction::triggered, this, [this] { windows_.Form_alertes_mail->exec(); });
-    connect(BDPV, &QAction::triggered, this, [this] { windows_.Form2_BDPV->exec(); });
-    connect(Cosm, &QAction::triggered, this, [this] { windows_.Form_Cosm->exec(); });
+    connect(BDPV, &QAction::triggered, this, &TForm1::BDPVClick);
+    connect(Cosm, &QAction::triggered, this, &TForm1::CosmClick);
     connect(Diagnostique1, &QAction::triggered, this, &TForm1::Diagnostique1Click);
     connect(Rduire1, &QAction::triggered, this, &TForm1::Rduire1Click);
     connect(Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
@@ -153,7 +152,10 @@ void TForm1::relier_decodeur() {
         [this] { echelle_graphe(); },
         [this] { graphe_pa_cpt1(); },
         [this] { graphe_pa_cpt2(); },
-        {},
+        [this] {
+            if (mail_alerte)
+                mail_alerte();
+        },
         [this] { windows_.Form_pas_teleinfo->show(); },
     };
     decodeur_ = std::make_unique<DecoderContext>(DecoderContext{
@@ -194,8 +196,12 @@ void TForm1::Panel1Enter() {
     const QStringList problems =
         SettingsFiles(repertoire_programme, environment_.secrets)
             .lecture_config(settings_, StringGrid_prog, StringGrid_datastream);
+    // Shown once the start-up is done, so that an automatic start goes on
+    // reading while the box waits for its click.
     if (!problems.isEmpty())
-        message_box::show(message_box::Kind::Error, problems.join(u'\n'));
+        QTimer::singleShot(0, this, [text = problems.join(u'\n')] {
+            message_box::show(message_box::Kind::Error, text);
+        });
     scan_interface();
     affiche_compteur2();
     const std::array<QWidget*, 11> index{Label_index1, Label_index2, Label_index3, Label_index4,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/vcl_color.h"
+#include "platform/ui/pixel_font.h"
 
 #include <QString>
 
@@ -14,12 +15,12 @@ class TzqLed;
 // The look shared by the program's windows: bold 13 px labels, read-only
 // reading fields (black, yellow 13 px text), lamps and current gauges.
 
-// A font of `pixels` height, bold when asked.
-QFont pixelFont(int pixels, bool bold);
-
-// A bold 13 px label at (x, y), `width` wide.
+// A bold 13 px label at (x, y), `width` wide. A text that the program puts
+// there and that is wider than the label is drawn in a smaller size.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   int width);
+// The font such a label draws its text in.
+QFont fittingFont(const QLabel& label);
 
 // A read-only reading field at (x, y), `width` wide: black background, yellow
 // 13 px text.

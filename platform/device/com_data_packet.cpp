@@ -1,6 +1,7 @@
 #include "platform/device/com_data_packet.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -48,6 +49,7 @@ void ComDataPacket::dropBeforeStart() {
 
 void ComDataPacket::HandleData(const QByteArray& piece) {
     buffer_.append(piece);
+    std::exception_ptr firstError;
     for (;;) {
         dropBeforeStart();
         if (buffer_.isEmpty() || stopString_.isEmpty())
@@ -65,9 +67,17 @@ void ComDataPacket::HandleData(const QByteArray& piece) {
         const QByteArray packet = buffer_.mid(from, stop - from);
         buffer_.remove(0, stop + stopString_.size());
         searched_ = 0;
-        if (onPacket_)
+        if (!onPacket_)
+            continue;
+        try {
             onPacket_(packet);
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
     }
     if (buffer_.size() >= maxBufferSize_)
         ResetBuffer();
+    if (firstError)
+        std::rethrow_exception(firstError);
 }

@@ -98,7 +98,7 @@ TEST_F(WindowsTest, EveryComponentIsFoundByItsNameAndIsItsMember) {
     };
     for (const auto& [name, member] : members) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(form.findChildren<QObject*>(name).size(), 1);
+        EXPECT_EQ(findOwn(name).size(), 1);
         EXPECT_EQ(find<QObject>(name), member);
     }
     for (const auto& [one, two] : kFields) {
