@@ -9,6 +9,8 @@
 #include "acquisition/windows/program_environment.h"
 #include "platform/base/text_grid.h"
 #include "platform/device/com_data_packet.h"
+#include "publishing/alerts/mail_alerts.h"
+#include "publishing/alerts/mail_body.h"
 #include "recording/records/daily_scheduler.h"
 #include "recording/records/recorder.h"
 #include "state/readings.h"
@@ -27,7 +29,6 @@ class QFrame;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class ComPort;
@@ -220,8 +221,7 @@ public:
     TzqLed* zqLed_Led_bleu = nullptr;
     QLabel* Label_trame_recue = nullptr;
 
-    // Hidden: the next mail's body and the tray icon's picture
-    QPlainTextEdit* Memo_alerte = nullptr;
+    // Hidden: the tray icon's picture
     QLabel* Image3 = nullptr;
 
     // Non-visual components
@@ -241,7 +241,8 @@ public:
     InterfaceState etat_interface;
     TextGrid StringGrid_prog;       // the alert table
     TextGrid StringGrid_datastream; // the Cosm datastream table
-    // Sends the mail body (the mail alerts set it).
+    MailBody Memo_alerte;           // the next mail's body
+    // Sends the mail body; throws MailError.
     std::function<void()> envoie_mail;
 
     // The start-up, once the shown window first has the focus.
@@ -291,6 +292,11 @@ private:
     void creer_vie();
     void relier_evenements();
     void relier_decodeur();
+    // The mail alerts: the evaluation, the sending, the dialog's hooks.
+    void relier_alertes();
+    // The restart mail, once per run when both switches are on; false when
+    // it could not be sent (the error is shown).
+    bool envoie_mail_redemarrage();
     void FormCreate();
     void FormClose();
     bool demarrage_automatique() const;
@@ -311,6 +317,7 @@ private:
     std::unique_ptr<AutoStart> demarrage_auto_;
     std::array<MeterFields, 2> champs_decodeur_;
     std::unique_ptr<DecoderContext> decodeur_;
+    std::unique_ptr<MailAlerts> alertes_;
     bool demarrage_fait_ = false;
     bool quitter_ = false;
 };

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -455,7 +454,7 @@ TEST_F(ProgramTest, TheRestartMailGoesOnceWithStartAndBothSwitches) {
     clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
     QStringList sent;
     beforeShow = [&](TForm1& window) {
-        window.envoie_mail = [&] { sent << window.Memo_alerte->toPlainText(); };
+        window.envoie_mail = [&] { sent << window.Memo_alerte.toPlainText(); };
     };
     startProgram({QStringLiteral("start")});
     ASSERT_EQ(sent.size(), 1);
@@ -463,7 +462,7 @@ TEST_F(ProgramTest, TheRestartMailGoesOnceWithStartAndBothSwitches) {
                                       "le 05/03/2024 à 09:05:07"));
     EXPECT_EQ(form().mail_redemarrage_envoye, 1);
     // The body then holds the header only, ready for the alerts.
-    EXPECT_EQ(form().Memo_alerte->toPlainText(), QStringLiteral("Maison"));
+    EXPECT_EQ(form().Memo_alerte.toPlainText(), QStringLiteral("Maison"));
 }
 
 TEST_F(ProgramTest, SettingsFilesThatCannotBeReadAreReportedInOneBox) {
