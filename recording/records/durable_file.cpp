@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,31 +56,87 @@ void syncFolderOf(const QString& path) {
     ::close(fd);
 }
 
-} // namespace
-
-bool exists(const QString& path) {
+// The size of the file, none when it does not exist.
+std::optional<off_t> sizeOf(const QString& path) {
     struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_size;
 }
 
-bool create(const QString& path, const QByteArray& content) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        fail(path, errno);
+// A hidden file beside `path` holding `content`, flushed to the disk; returns
+// its name. A failure leaves no such file and is reported for `path`.
+QByteArray writeBeside(const QString& path, const QByteArray& content) {
+    const QFileInfo info(path);
+    const QString prefix = info.path() + QStringLiteral("/.") + info.fileName() + u'.';
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray name =
+            QFile::encodeName(prefix + QString::number(QRandomGenerator::global()->generate(), 16));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 16)
+                continue;
+            fail(path, errno);
+        }
+        int error = writeAll(fd, content);
+        if (error == 0)
+            error = fsyncRetrying(fd);
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0) {
+            ::unlink(name.constData());
+            fail(path, error);
+        }
+        return name;
     }
-    int error = writeAll(fd, content);
-    if (error == 0)
-        error = fsyncRetrying(fd);
-    ::close(fd);
+}
+
+// Gives the file `from` the name `to` unless that name exists (EEXIST);
+// returns 0 or the errno.
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a second name, then the first goes.
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+bool install(const QString& path, const QByteArray& content, bool replaceEmpty) {
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray temporary = writeBeside(path, content);
+    int error = renameWithoutReplacing(temporary, name);
+    if (error == EEXIST && replaceEmpty && sizeOf(path) == 0)
+        error = ::rename(temporary.constData(), name.constData()) == 0 ? 0 : errno;
     if (error != 0) {
-        ::unlink(name.constData());
+        ::unlink(temporary.constData());
+        if (error == EEXIST)
+            return false;
         fail(path, error);
     }
     syncFolderOf(path);
     return true;
+}
+
+} // namespace
+
+bool exists(const QString& path) {
+    return sizeOf(path).has_value();
+}
+
+bool hasContent(const QString& path) {
+    return sizeOf(path) > 0;
+}
+
+bool create(const QString& path, const QByteArray& content) {
+    return install(path, content, false);
+}
+
+bool createOrReplaceEmpty(const QString& path, const QByteArray& content) {
+    return install(path, content, true);
 }
 
 void append(const QString& path, const QByteArray& bytes) {

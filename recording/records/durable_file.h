@@ -12,10 +12,19 @@ namespace durable {
 
 bool exists(const QString& path);
 
-// Creates the file holding `content` (possibly nothing), flushed to the disk
-// with its folder entry. Returns false, writing nothing, when the file exists
-// already. On failure no file is left behind.
+// True when the file exists and holds at least one byte.
+bool hasContent(const QString& path);
+
+// Creates the file holding `content` (possibly nothing). The content goes to
+// a temporary file in the same folder, flushed to the disk, which then takes
+// the name without replacing any file: at any moment, a crash included, the
+// file is either absent or whole. Returns false, writing nothing, when the
+// file exists already.
 bool create(const QString& path, const QByteArray& content);
+
+// As create, but an existing empty file is replaced as well (a file cut
+// short between its creation and its first line).
+bool createOrReplaceEmpty(const QString& path, const QByteArray& content);
 
 // Appends `bytes` to an existing file and flushes it to the disk. On failure
 // the file is cut back to its previous size.

@@ -8,8 +8,8 @@
 
 // The production file prod/prod.csv of the record folder, when FICHIER_PROD_CSV
 // is 1: meter CPT_PROD's EAIT index when a meter sent one, else meter 2's
-// single-rate index as an integer. `heure` is the time of the tick. Raises
-// FileError, or ConversionError for a single-rate index that is not an
-// integer (no row is then written).
+// single-rate index as a count of Wh (historic or standard). `heure` is the
+// time of the tick. Raises FileError, or ConversionError for a single-rate
+// index that is neither a count nor a kWh text (no row is then written).
 void enregistre_production(const Readings& readings, const Settings& settings, const Clock& clock,
                            const QString& heure);

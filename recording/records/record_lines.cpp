@@ -1,10 +1,9 @@
 #include "recording/records/record_lines.h"
 
 #include "platform/base/regional.h"
+#include "recording/records/csv_text.h"
 #include "recording/records/option_labels.h"
 #include "state/text_helpers.h"
-
-#include <QStringList>
 
 #include <algorithm>
 
@@ -17,16 +16,16 @@ bool deux_compteurs(const Settings& settings) {
 QString courants(const MeterReadings& cpt, int32_t mode_mono_tri) {
     switch (mode_mono_tri) {
     case 1:
-        return QStringList{cpt.iinst1, cpt.iinst2, cpt.iinst3, cpt.papp}.join(u',');
+        return champs_csv({cpt.iinst1, cpt.iinst2, cpt.iinst3, cpt.papp});
     case 2:
-        return cpt.papp;
+        return champ_csv(cpt.papp);
     default:
-        return cpt.iinst + u',' + cpt.papp;
+        return champs_csv({cpt.iinst, cpt.papp});
     }
 }
 
 QString periode(const MeterReadings& cpt, const Settings& settings) {
-    return settings.ptec_a_enregistrer == 1 ? u',' + cpt.ptec : QString();
+    return settings.ptec_a_enregistrer == 1 ? u',' + champ_csv(cpt.ptec) : QString();
 }
 
 QString partie_donnees(const MeterReadings& cpt, int meter, const Settings& settings) {
@@ -101,19 +100,18 @@ QString identite_cpt2(const MeterReadings& cpt, const QString& optarif) {
 QString valeurs_index(const MeterReadings& cpt, int32_t option_tarifaire) {
     switch (option_tarifaire) {
     case option_code::hc:
-        return cpt.hchp + u',' + cpt.hchc;
+        return champs_csv({cpt.hchp, cpt.hchc});
     case option_code::base:
-        return cpt.base;
+        return champ_csv(cpt.base);
     case option_code::ejp:
-        return cpt.ejphn + u',' + cpt.ejphpm;
+        return champs_csv({cpt.ejphn, cpt.ejphpm});
     case option_code::tempo:
-        return QStringList{cpt.bbrhcjb, cpt.bbrhpjb, cpt.bbrhcjw,
-                           cpt.bbrhpjw, cpt.bbrhcjr, cpt.bbrhpjr}
-            .join(u',');
+        return champs_csv(
+            {cpt.bbrhcjb, cpt.bbrhpjb, cpt.bbrhcjw, cpt.bbrhpjw, cpt.bbrhcjr, cpt.bbrhpjr});
     case option_code::producteur:
-        return cpt.eait;
+        return champ_csv(cpt.eait);
     case option_code::jaune:
-        return QStringList{cpt.hph, cpt.hch, cpt.hpe, cpt.hce}.join(u',');
+        return champs_csv({cpt.hph, cpt.hch, cpt.hpe, cpt.hce});
     default:
         return QString();
     }

@@ -8,7 +8,7 @@
 
 // The lines of the record file. Columns are chosen by the meters' tariff
 // option codes, phase settings and the PTEC and meter-count settings; every
-// reading goes in as the text the decoder stored.
+// reading goes in as the text the decoder stored, made a field by champ_csv.
 
 // The index readings of one meter under its option code, comma-separated
 // (also the index columns of the yearly totals file); empty for a code

@@ -1,7 +1,7 @@
 #include "recording/records/recorder.h"
 
-#include "platform/base/cp1252.h"
 #include "platform/base/regional.h"
+#include "recording/records/csv_text.h"
 #include "recording/records/durable_file.h"
 #include "recording/records/production_file.h"
 #include "recording/records/record_lines.h"
@@ -24,19 +24,19 @@ void Recorder::Sauv_Timer() {
 
     nom_fichier_enr = base_nom_fichier_enr(settings_, clock_);
     const QString chemin = settings_.repertoir_enr + nom_fichier_enr + QStringLiteral(".csv");
-    if (!durable::exists(chemin)) {
+    if (!durable::hasContent(chemin)) {
         QStringList entete;
         if (settings_.entete_csv == 0)
             entete << ligne_version
                    << ligne_identite(readings_, settings_, hooks_.texte_optarif(1),
                                      hooks_.texte_optarif(2));
         entete << ligne_colonnes(readings_, settings_);
-        durable::create(chemin, cp1252::encodeLines(entete));
+        durable::createOrReplaceEmpty(chemin, lignes_csv(entete));
     }
 
     const QString donnees = ligne_csv(readings_, settings_);
-    durable::append(chemin, cp1252::encodeLines({regional::shortDate(clock_.now().date()) + u',' +
-                                                 heure + u',' + donnees}));
+    durable::append(chemin, lignes_csv({regional::shortDate(clock_.now().date()) + u',' + heure +
+                                        u',' + donnees}));
     surveille_donnees_figees(donnees);
 
     enregistre_production(readings_, settings_, clock_, heure);

@@ -1,6 +1,6 @@
 #include "recording/records/yearly_totals.h"
 
-#include "platform/base/cp1252.h"
+#include "recording/records/csv_text.h"
 #include "recording/records/durable_file.h"
 #include "recording/records/option_labels.h"
 #include "recording/records/record_lines.h"
@@ -31,7 +31,7 @@ std::optional<QString> ligne_descripteur(const Readings& readings, const Setting
     if (debut.isNull())
         return std::nullopt;
     const QString phases = settings.mode_mono_tri == 1 ? QStringLiteral("3") : QStringLiteral("1");
-    return debut.toString() + phases + u',' + cpt1.isousc + u',' + etat_cpt2 + etiquette;
+    return debut.toString() + phases + u',' + champ_csv(cpt1.isousc) + u',' + etat_cpt2 + etiquette;
 }
 
 std::optional<QString> ligne_totaux(const Readings& readings, const Settings& settings,
@@ -52,8 +52,8 @@ void ecrit_totaux_du_jour(const Readings& readings, const Settings& settings,
     const QString chemin = chemin_totaux_annuels(settings, date);
     if (!durable::exists(chemin)) {
         const std::optional<QString> descripteur = ligne_descripteur(readings, settings);
-        durable::create(chemin, descripteur ? cp1252::encodeLines({*descripteur}) : QByteArray());
+        durable::create(chemin, descripteur ? lignes_csv({*descripteur}) : QByteArray());
     }
     if (const std::optional<QString> ligne = ligne_totaux(readings, settings, date))
-        durable::append(chemin, cp1252::encodeLines({*ligne}));
+        durable::append(chemin, lignes_csv({*ligne}));
 }

@@ -3,6 +3,8 @@
 #include "platform/base/int_text.h"
 #include "record_folder.h"
 
+#include <QDir>
+
 namespace {
 
 class ProductionFile : public RecordFolder {
@@ -49,13 +51,46 @@ TEST_F(ProductionFile, SingleRateMeter2WithoutLeadingZerosAndItsHeaderKept) {
                                           "31/05/2012 12:00:00;000000042"}));
 }
 
-TEST_F(ProductionFile, SingleRateIndexThatIsNotAnIntegerWritesNoRow) {
+// A standard-mode meter 2 holds its single-rate index as a kWh text with the
+// regional decimal separator; the file holds Wh in both modes.
+TEST_F(ProductionFile, StandardSingleRateMeter2GivesItsWhUnderEitherSeparator) {
     readings.cpt(2).option_tarifaire = option_code::base;
-    for (const char* base : {"", "12345.678"}) {
-        readings.cpt(2).base = base;
+    const std::pair<const char*, const char*> kwh_wh[] = {
+        {"1234#567", "1234567"}, {"0#042", "42"}, {"123456#789", "123456789"}};
+    for (const char* locale : {"fr_FR.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        regional::setCurrent(regional::fromLocaleName(QString::fromLatin1(locale)));
+        QFile::remove(path(prod()));
+        QList<QStringList> attendu{{"horloge ", " base"}};
+        for (const auto& [kwh, wh] : kwh_wh) {
+            readings.cpt(2).base =
+                QString::fromLatin1(kwh).replace(u'#', regional::decimalSeparator());
+            tick();
+            attendu.append(QStringList{"31/05/2012 12:00:00", wh});
+        }
+        EXPECT_EQ(records(prod(), u';'), attendu);
+    }
+}
+
+TEST_F(ProductionFile, SingleRateIndexThatIsNeitherWhNorKwhWritesNoRow) {
+    readings.cpt(2).option_tarifaire = option_code::base;
+    for (const char* base :
+         {"", "12345,678", "1234.5678", "1234.56", ".678", "12a4.678", "1234.56x"}) {
+        readings.cpt(2).base = QString::fromLatin1(base);
         EXPECT_THROW(tick(), ConversionError) << base;
     }
     EXPECT_EQ(lines(prod()), QStringList{"horloge ; base"});
+}
+
+TEST_F(ProductionFile, EmptyFileIsTakenAsNewAndAValueIsCleaned) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("prod")));
+    QFile vide(path(prod()));
+    ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
+    vide.close();
+    readings.cpt(2).eait = QStringLiteral("0001\n23;4");
+    tick();
+    EXPECT_EQ(records(prod(), u';'),
+              (QList<QStringList>{{"horloge ", " PROD"}, {"31/05/2012 12:00:00", "0001?23;4"}}));
 }
 
 TEST_F(ProductionFile, UntouchedWithoutABranchOrWhenSwitchedOff) {

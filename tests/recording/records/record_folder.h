@@ -1,5 +1,6 @@
 #pragma once
 
+#include "csv_reader.h"
 #include "platform/base/clock.h"
 #include "platform/base/cp1252.h"
 #include "platform/base/regional.h"
@@ -36,6 +37,14 @@ protected:
         EXPECT_TRUE(content.isEmpty() || content.endsWith("\r\n")) << name.toStdString();
         EXPECT_EQ(content.count("\r\n"), content.count('\n')) << name.toStdString();
         return cp1252::splitLines(cp1252::decode(content));
+    }
+
+    // The file's records as a strict CSV reader splits them.
+    QList<QStringList> records(const QString& name, QChar separator = u',') const {
+        const std::optional<QList<QStringList>> read =
+            lis_csv(cp1252::decode(bytes(name)), separator);
+        EXPECT_TRUE(read) << name.toStdString() << " is not CSV";
+        return read.value_or(QList<QStringList>{});
     }
 
     void at(int hour, int minute, int second = 0, QDate day = QDate(2012, 5, 31)) {

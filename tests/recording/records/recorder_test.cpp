@@ -2,6 +2,7 @@
 
 #include "record_folder.h"
 #include "recording/records/durable_file.h"
+#include "recording/records/record_lines.h"
 
 #include <QDir>
 
@@ -205,10 +206,43 @@ TEST_F(RecorderTest, FullDiskLeavesNoPartOfARow) {
         const FileSizeLimit limit(10);
         EXPECT_THROW(recorder.Sauv_Timer(), FileError);
     }
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("teleinfo2012-06-01.csv"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{fichier()}); // no temporary file left either
 
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(QStringLiteral("teleinfo2012-06-01.csv")).size(), 4);
+}
+
+// A kill while a new file gets its header (the write past the file size
+// limit raises SIGXFSZ) leaves no file without it; an empty file, as such a
+// kill used to leave, is taken as new.
+TEST_F(RecorderTest, NoFileIsLeftOrKeptWithoutItsHeader) {
+    const auto ecrit_sous_une_limite_de_40_octets = [this] {
+        const rlimit sans_core{0, 0};
+        setrlimit(RLIMIT_CORE, &sans_core);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit taille{};
+        getrlimit(RLIMIT_FSIZE, &taille);
+        taille.rlim_cur = 40;
+        setrlimit(RLIMIT_FSIZE, &taille);
+        recorder.Sauv_Timer();
+    };
+    EXPECT_EXIT(ecrit_sous_une_limite_de_40_octets(), ::testing::KilledBySignal(SIGXFSZ), "");
+    recorder.Sauv_Timer();
+    const QStringList fichier_tue = lines(fichier());
+    ASSERT_EQ(fichier_tue.size(), 4);
+    EXPECT_EQ(fichier_tue[0], ligne_version);
+    EXPECT_EQ(fichier_tue[2], QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA,BASE2,I2,Pap VA cpt2"));
+
+    at(0, 0, 0, QDate(2012, 6, 1));
+    const QString nouveau = QStringLiteral("teleinfo2012-06-01.csv");
+    QFile vide(path(nouveau));
+    ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
+    vide.close();
+    recorder.Sauv_Timer();
+    const QStringList repris = lines(nouveau);
+    ASSERT_EQ(repris.size(), 4);
+    EXPECT_EQ(repris.mid(0, 3), fichier_tue.mid(0, 3));
 }
 
 } // namespace
