@@ -26,7 +26,11 @@ using namespace alert_table;
 namespace {
 
 constexpr int kSigneEgal = 2;
-constexpr int kRowHeight = 20;
+constexpr int kFontPixels = 12;
+// The grid's columns have their design widths: a smaller text fits them,
+// and a text still too wide is cut at the cell's edge.
+constexpr int kGridFontPixels = 11;
+constexpr int kRowHeight = 18;
 
 QLabel* label(QWidget* parent, const QString& text, const QRect& geometry) {
     auto* made = new QLabel(text, parent);
@@ -83,6 +87,9 @@ TForm_alertes_mail::TForm_alertes_mail(Settings& settings, TextGrid& StringGrid_
     setObjectName(QStringLiteral("Form_alertes_mail"));
     setWindowTitle(QStringLiteral("Configuration Alerte Mail"));
     setFixedSize(880, 648);
+    QFont text = font();
+    text.setPixelSize(kFontPixels);
+    setFont(text);
     creer_configuration();
     creer_alertes();
     creer_bas();
@@ -142,6 +149,10 @@ void TForm_alertes_mail::creer_alertes() {
     StringGrid_prog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid_prog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid_prog->setWordWrap(false);
+    QFont cells = StringGrid_prog->font();
+    cells.setPixelSize(kGridFontPixels);
+    StringGrid_prog->setFont(cells);
+    StringGrid_prog->setTextElideMode(Qt::ElideNone);
 
     label(g, QStringLiteral("Compteur"), {8, 192, 110, 18});
     Combo_cpt = comboBox(g, "Combo_cpt", compteurs(), {8, 210, 110, 24});
