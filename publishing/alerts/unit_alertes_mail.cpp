@@ -430,11 +430,7 @@ void TForm_alertes_mail::Button_supprimerClick() {
 void TForm_alertes_mail::Button_sauvegardeClick() {
     settings_.mail_actif = CheckBox_alertes_mail->isChecked() ? 1 : 0;
     settings_.redemarrage_pc = Check_alerte_redem->isChecked() ? 1 : 0;
-    settings_.mail_emetteur = Edit_emet_mail->text();
-    settings_.mail_destinataire = Edit_dest_mail->text();
-    settings_.mail_smtp = Edit_smtp->text();
-    settings_.mail_port_smtp = Edit_smtp_port->text();
-    settings_.mail_password = Edit_password->text();
+    prend_serveur_mail();
     settings_.mail_entete = Edit_entete->text();
     settings_.alerte_reactivation = Edit_reactivation_mails->text();
     // Every after-delay alert is armed again, in the live table too.
@@ -449,12 +445,16 @@ void TForm_alertes_mail::Button_sauvegardeClick() {
         hooks_.active_timer_mail();
 }
 
-void TForm_alertes_mail::Button_test_mailClick() {
+void TForm_alertes_mail::prend_serveur_mail() {
     settings_.mail_emetteur = Edit_emet_mail->text();
     settings_.mail_destinataire = Edit_dest_mail->text();
     settings_.mail_smtp = Edit_smtp->text();
     settings_.mail_port_smtp = Edit_smtp_port->text();
     settings_.mail_password = Edit_password->text();
+}
+
+void TForm_alertes_mail::Button_test_mailClick() {
+    prend_serveur_mail();
     for (const QString& line : lignes_test_mail(settings_))
         Memo_alerte_.append(line);
     bool sent = false;

@@ -110,6 +110,9 @@ private:
     void relier_evenements();
     void FormCreate();
     AlertFields champs() const;
+    // The sender, the recipients, the server, its port and the password,
+    // from their edits into the settings.
+    void prend_serveur_mail();
     int rangee_courante() const;
     void selectionne_rangee(int rangee);
     // Runs a handler's step; an error it raises is shown in the error box.

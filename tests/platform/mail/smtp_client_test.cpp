@@ -64,20 +64,25 @@ QStringList strings(const QJsonValue& array) {
     return list;
 }
 
+// A socket listening on 127.0.0.1, on a free port given in `address`.
+int listenOnLoopback(int backlog, sockaddr_in& address) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, backlog);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return listener;
+}
+
 // A listening socket served by a thread: each connection gets `greeting`,
 // then everything it sends is read until it closes.
 class ScriptedServer {
 public:
     explicit ScriptedServer(QByteArray greeting) : greeting_(std::move(greeting)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = listenOnLoopback(4, address_);
         thread_ = std::thread([this] { serve(); });
     }
     ~ScriptedServer() {
@@ -85,7 +90,7 @@ public:
         thread_.join();
         ::close(listener_);
     }
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return ntohs(address_.sin_port); }
 
 private:
     void serve() {
@@ -102,8 +107,8 @@ private:
     }
 
     QByteArray greeting_;
+    sockaddr_in address_{};
     int listener_ = -1;
-    uint16_t port_ = 0;
     std::thread thread_;
 };
 
@@ -111,18 +116,10 @@ private:
 class FullListener {
 public:
     FullListener() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = listenOnLoopback(0, address_);
         for (int& client : fillers_) {
             client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
         }
     }
     ~FullListener() {
@@ -130,12 +127,12 @@ public:
             ::close(client);
         ::close(listener_);
     }
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return ntohs(address_.sin_port); }
 
 private:
+    sockaddr_in address_{};
     int listener_ = -1;
     int fillers_[3] = {-1, -1, -1};
-    uint16_t port_ = 0;
 };
 
 } // namespace

@@ -3,7 +3,6 @@
 // on 127.0.0.1.
 
 #include "platform/base/stored_secret.h"
-#include "platform/ui/message_box.h"
 #include "publishing/alerts/alert_mail.h"
 #include "publishing/alerts/unit_alertes_mail.h"
 #include "state/readings.h"
@@ -11,6 +10,7 @@
 #include "tests/publishing/alerts/alert_rows.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recorded_boxes.h"
 #include "tests/support/smtp_sink.h"
 
 #include <QCheckBox>
@@ -48,15 +48,12 @@ QStringList row(const TextGrid& grid, int r, int first = 0, int last = kColumnCo
 class AlertDialogTest : public ::testing::Test {
 protected:
     AlertDialogTest() {
-        previousHandler =
-            message_box::setHandler([this](const message_box::Box& box) { boxes.append(box); });
         dialog.relier({
             [this] { envoie_mail(settings, body, clock); },
             [this] { files.saveAlertSettings(settings, grid); },
             [this] { ++timerStarts; },
         });
     }
-    ~AlertDialogTest() override { message_box::setHandler(previousHandler); }
 
     // Picks a list entry as the user does.
     static void choose(QComboBox* list, int position) {
@@ -70,13 +67,6 @@ protected:
         QTest::mouseClick(dialog.StringGrid_prog->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    QStringList boxTexts() const {
-        QStringList texts;
-        for (const message_box::Box& box : boxes)
-            texts << box.text;
-        return texts;
-    }
-
     QTemporaryDir folder;
     QTemporaryDir configFolder;
     StoredSecrets secrets{configFolder.path()};
@@ -86,9 +76,9 @@ protected:
     MailBody body;
     ManualClock clock;
     TForm_alertes_mail dialog{settings, grid, body};
-    QList<message_box::Box> boxes;
+    RecordedBoxes recorded;
+    QList<message_box::Box>& boxes = recorded.boxes;
     int timerStarts = 0;
-    message_box::Handler previousHandler;
 };
 
 TEST_F(AlertDialogTest, CreationLaysTheTableOutAndCountsItsOneEmptyRow) {
@@ -139,6 +129,10 @@ TEST_F(AlertDialogTest, ShowingCopiesTheSettingsIntoTheFields) {
     EXPECT_EQ(dialog.Edit_smtp_port->text(), QStringLiteral("587"));
     EXPECT_EQ(dialog.Edit_reactivation_mails->text(), QStringLiteral("0060"));
     EXPECT_TRUE(boxes.isEmpty());
+    // The grid, shown again with the live table, keeps its layout.
+    EXPECT_TRUE(dialog.StringGrid_prog->isColumnHidden(col_seuil));
+    EXPECT_EQ(dialog.StringGrid_prog->columnWidth(col_message), 241);
+    EXPECT_EQ(dialog.StringGrid_prog->currentIndex().row(), 0);
 }
 
 TEST_F(AlertDialogTest, ValidatingWritesTheCurrentRow) {
@@ -156,7 +150,7 @@ TEST_F(AlertDialogTest, ValidatingWritesTheCurrentRow) {
     dialog.Edit_message->setText(QStringLiteral("Demain BLANC"));
     choose(dialog.ComboBox_reactivation, mode_apres_tempo);
     dialog.Button_modifier->click();
-    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
     EXPECT_EQ(row(grid, 0),
               QStringList({"Compteur 2", "Couleur lendemain", "=", "BLANC", "Demain BLANC", "1",
                            "6", "2", "1", "Après tempo.", " ", "0", "", "0", "0", "", ""}));
@@ -301,7 +295,7 @@ TEST_F(AlertDialogTest, NewAndRemoveFollowTheAlertCount) {
     choose(dialog.ComboBox_reactivation, 0);
     dialog.Button_modifier->click();
     dialog.Button_sauvegarde->click();
-    ASSERT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+    ASSERT_TRUE(boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
     Settings loaded;
     TextGrid table(kColumnCount, 1);
     files.lecture_config(loaded, table, grid);
@@ -333,7 +327,7 @@ TEST_F(AlertDialogTest, TheDelayFieldIsKeptWithinOneToFourteenFortyWhenLeft) {
     dialog.Edit_reactivation_mails->setFocus();
     dialog.Edit_reactivation_mails->clear();
     dialog.Edit_message->setFocus();
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("'' is not a valid integer value")});
+    EXPECT_EQ(recorded.texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
     EXPECT_TRUE(dialog.Edit_reactivation_mails->text().isEmpty());
 }
 
@@ -366,7 +360,7 @@ TEST_F(AlertDialogTest, SavingTakesTheFieldsArmsEveryAlertAndStartsTheTimer) {
     dialog.Edit_entete->setText(QStringLiteral("Maison"));
     dialog.Edit_reactivation_mails->setText(QStringLiteral("15"));
     dialog.Button_sauvegarde->click();
-    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
     EXPECT_EQ(settings.mail_actif, 1);
     EXPECT_EQ(settings.redemarrage_pc, 1);
     EXPECT_EQ(settings.mail_entete, QStringLiteral("Maison"));
@@ -418,7 +412,7 @@ TEST_F(AlertDialogTest, TheTestMailSendsFiveLinesAfterTheBodyThenStartsItAgain) 
     dialog.Edit_smtp_port->setText(QString::number(sink.port()));
     dialog.Edit_entete->setText(QStringLiteral("not taken"));
     dialog.Button_test_mail->click();
-    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
     ASSERT_EQ(sink.messages().size(), 1);
     const QJsonObject mail = sink.messages()[0];
     EXPECT_EQ(mail[QStringLiteral("body")].toString(),
