@@ -172,6 +172,9 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     curl_easy_setopt(e, CURLOPT_READFUNCTION, readUpload);
     curl_easy_setopt(e, CURLOPT_READDATA, &upload);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A name look-up given up at a time-out finishes on its own thread
+    // instead of being waited for.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(server.exchangeTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(server.exchangeTimeout.count()));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, details);

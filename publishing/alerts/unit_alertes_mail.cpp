@@ -262,7 +262,10 @@ bool TForm_alertes_mail::eventFilter(QObject* watched, QEvent* event) {
         if (text.size() == 1 && text.at(0).isPrint() && filtre_chiffres(text.at(0)).isNull())
             return true;
     } else if (event->type() == QEvent::FocusOut && watched == Edit_reactivation_mails) {
-        Edit_reactivation_mailsExit();
+        // Leaving the field, not the window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit_reactivation_mailsExit();
     } else if (event->type() == QEvent::MouseButtonPress &&
                watched == StringGrid_prog->viewport()) {
         rangee_avant_clic_ = rangee_courante();
