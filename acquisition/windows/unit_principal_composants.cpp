@@ -5,6 +5,7 @@
 #include "acquisition/windows/meter_group.h"
 #include "acquisition/windows/window_style.h"
 #include "controls/zq_led.h"
+#include "platform/ui/label_style.h"
 
 #include <QAction>
 #include <QFrame>
@@ -53,12 +54,6 @@ QFrame* makePanel(QWidget* parent, const char* name, const QRect& place) {
     panel->setLineWidth(1);
     panel->setGeometry(place);
     return panel;
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
 }
 
 } // namespace

@@ -14,16 +14,6 @@ constexpr int kFieldHeight = 21;
 constexpr int kLabelHeight = 17;
 } // namespace
 
-QFont pixelFont(int pixels, bool bold) {
-    // Narrow faces first: the design's captions fit their places in them.
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans Condensed")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   int width) {
     auto* label = new QLabel(text, parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/vcl_color.h"
+#include "platform/ui/pixel_font.h"
 
 #include <QString>
 
@@ -13,9 +14,6 @@ class TzqLed;
 
 // The look shared by the program's windows: bold 13 px labels, read-only
 // reading fields (black, yellow 13 px text), lamps and current gauges.
-
-// A font of `pixels` height, bold when asked.
-QFont pixelFont(int pixels, bool bold);
 
 // A bold 13 px label at (x, y), `width` wide.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,

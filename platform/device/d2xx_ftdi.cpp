@@ -7,6 +7,7 @@
 // /dev/ttyUSBN, looked up in sysfs before the driver is detached.
 
 #include "platform/device/d2xx_backend.h"
+#include "platform/device/ft232r_eeprom.h"
 
 #include <ftdi.h>
 #include <libusb.h>
@@ -101,44 +102,6 @@ int tty_number(libusb_device* device) {
         }
     }
     return -1;
-}
-
-struct InvertBit {
-    uint8_t FT_PROGRAM_DATA::*field;
-    int bit;
-};
-constexpr std::array invert_bits{
-    InvertBit{&FT_PROGRAM_DATA::InvertTXD, INVERT_TXD},
-    InvertBit{&FT_PROGRAM_DATA::InvertRXD, INVERT_RXD},
-    InvertBit{&FT_PROGRAM_DATA::InvertRTS, INVERT_RTS},
-    InvertBit{&FT_PROGRAM_DATA::InvertCTS, INVERT_CTS},
-    InvertBit{&FT_PROGRAM_DATA::InvertDTR, INVERT_DTR},
-    InvertBit{&FT_PROGRAM_DATA::InvertDSR, INVERT_DSR},
-    InvertBit{&FT_PROGRAM_DATA::InvertDCD, INVERT_DCD},
-    InvertBit{&FT_PROGRAM_DATA::InvertRI, INVERT_RI},
-};
-
-// Calls visit(eeprom value, record field) for each field kept in the chip's
-// configuration memory as libftdi lays it out.
-template <class Visit> void visit_eeprom_fields(FT_PROGRAM_DATA& d, Visit&& visit) {
-    visit(VENDOR_ID, d.VendorId);
-    visit(PRODUCT_ID, d.ProductId);
-    visit(MAX_POWER, d.MaxPower);
-    visit(SELF_POWERED, d.SelfPowered);
-    visit(REMOTE_WAKEUP, d.RemoteWakeup);
-    visit(IN_IS_ISOCHRONOUS, d.IsoIn);
-    visit(OUT_IS_ISOCHRONOUS, d.IsoOut);
-    visit(SUSPEND_PULL_DOWNS, d.PullDownEnableR);
-    visit(USE_SERIAL, d.SerNumEnableR);
-    visit(USB_VERSION, d.USBVersion);
-    visit(USE_USB_VERSION, d.USBVersionEnable);
-    visit(HIGH_CURRENT, d.HighDriveIOs);
-    visit(EXTERNAL_OSCILLATOR, d.UseExtOsc);
-    visit(CBUS_FUNCTION_0, d.Cbus0);
-    visit(CBUS_FUNCTION_1, d.Cbus1);
-    visit(CBUS_FUNCTION_2, d.Cbus2);
-    visit(CBUS_FUNCTION_3, d.Cbus3);
-    visit(CBUS_FUNCTION_4, d.Cbus4);
 }
 
 class FtdiBackend final : public D2xxBackend {
@@ -243,56 +206,17 @@ public:
 
     FT_STATUS eeRead(FT_HANDLE handle, ChipRecord& record) override {
         return withChip(handle, [&](ftdi_context* chip) {
-            if (ftdi_read_eeprom(chip) < 0 || ftdi_eeprom_decode(chip, 0) < 0)
-                return FT_EEPROM_READ_FAILED;
-            FT_PROGRAM_DATA& data = record.data;
-            visit_eeprom_fields(data, [&](ftdi_eeprom_value name, auto& field) {
-                int value = 0;
-                ftdi_get_eeprom_value(chip, name, &value);
-                field = static_cast<std::remove_reference_t<decltype(field)>>(value);
-            });
-            int value = 0;
-            ftdi_get_eeprom_value(chip, IS_NOT_PNP, &value);
-            data.PnP = value ? 0 : 1;
-            ftdi_get_eeprom_value(chip, INVERT, &value);
-            for (const InvertBit& invert : invert_bits)
-                data.*invert.field = (value & invert.bit) ? 1 : 0;
-            data.EndpointSize = 64;
-            char manufacturer[FT_MANUFACTURER_SIZE] = {};
-            char description[FT_DESCRIPTION_SIZE] = {};
-            char serial[FT_SERIAL_NUMBER_SIZE] = {};
-            if (ftdi_eeprom_get_strings(chip, manufacturer, sizeof manufacturer, description,
-                                        sizeof description, serial, sizeof serial) < 0)
-                return FT_EEPROM_READ_FAILED;
-            record.manufacturer = manufacturer;
-            record.description = description;
-            record.serialNumber = serial;
-            record.manufacturerId.clear(); // not kept in the FT232R's memory
-            return FT_OK;
+            return ftdi_read_eeprom(chip) >= 0 && decode_ft232r_eeprom(chip, record)
+                       ? FT_OK
+                       : FT_EEPROM_READ_FAILED;
         });
     }
 
     FT_STATUS eeProgram(FT_HANDLE handle, const ChipRecord& record) override {
         return withChip(handle, [&](ftdi_context* chip) {
-            std::string manufacturer = record.manufacturer;
-            std::string description = record.description;
-            std::string serial = record.serialNumber;
-            if (ftdi_eeprom_initdefaults(chip, manufacturer.data(), description.data(),
-                                         serial.data()) < 0)
-                return FT_EEPROM_WRITE_FAILED;
-            FT_PROGRAM_DATA data = record.data;
-            bool set = true;
-            visit_eeprom_fields(data, [&](ftdi_eeprom_value name, auto& field) {
-                set = set && ftdi_set_eeprom_value(chip, name, int(field)) >= 0;
-            });
-            int invert = 0;
-            for (const InvertBit& bit : invert_bits)
-                invert |= data.*bit.field ? bit.bit : 0;
-            set = set && ftdi_set_eeprom_value(chip, INVERT, invert) >= 0 &&
-                  ftdi_set_eeprom_value(chip, IS_NOT_PNP, data.PnP ? 0 : 1) >= 0;
-            if (!set || ftdi_eeprom_build(chip) < 0 || ftdi_write_eeprom(chip) < 0)
-                return FT_EEPROM_WRITE_FAILED;
-            return FT_OK;
+            return build_ft232r_eeprom(chip, record) && ftdi_write_eeprom(chip) >= 0
+                       ? FT_OK
+                       : FT_EEPROM_WRITE_FAILED;
         });
     }
 
