@@ -4,6 +4,10 @@
 #include "platform/base/int_text.h"
 #include "platform/base/stored_table.h"
 
+#include <QDir>
+
+#include <functional>
+
 namespace {
 
 constexpr QStringView kPrg = u"CONFIG_PRG";
@@ -95,22 +99,38 @@ private:
 
 class KeyWriter {
 public:
-    KeyWriter(IniFile& file, const StoredSecrets& secrets) : file_(file), secrets_(secrets) {}
+    KeyWriter(IniDocument& file, const StoredSecrets& secrets) : file_(file), secrets_(secrets) {}
 
     void integer(QStringView section, QStringView key, int32_t value, int32_t) {
-        file_.writeInteger(section, key, value);
+        file_.setInteger(section, key, value);
     }
     void text(QStringView section, QStringView key, const QString& value, QStringView) {
-        file_.writeString(section, key, value);
+        file_.setString(section, key, value);
     }
     void secret(QStringView section, QStringView key, const QString& value) {
         secrets_.write(file_, section, key, value);
     }
 
 private:
-    IniFile& file_;
+    IniDocument& file_;
     const StoredSecrets& secrets_;
 };
+
+// One save: the file's new content is made in memory from its current one,
+// then replaces it at once. A failure at any point leaves the file as it was,
+// and its message says so.
+void save(const QString& path, const StoredSecrets& secrets,
+          const std::function<void(KeyWriter&, IniDocument&)>& write) {
+    try {
+        IniFile(path).update([&](IniDocument& file) {
+            KeyWriter writer(file, secrets);
+            write(writer, file);
+        });
+    } catch (const FileError& error) {
+        throw FileError(error.path(),
+                        error.reason() + QStringLiteral("; the file keeps its previous settings"));
+    }
+}
 
 // A file that cannot be read is taken as empty, as a missing one is.
 IniDocument readOrEmpty(const QString& path, QStringList& problems) {
@@ -138,11 +158,11 @@ SettingsFiles::SettingsFiles(QString programFolder, const StoredSecrets& secrets
     : programFolder_(std::move(programFolder)), secrets_(secrets) {}
 
 QString SettingsFiles::teleinfoPath() const {
-    return programFolder_ + u'/' + kTeleinfoFile.toString();
+    return QDir(programFolder_).filePath(kTeleinfoFile.toString());
 }
 
 QString SettingsFiles::alertesPath() const {
-    return programFolder_ + u'/' + kAlertesFile.toString();
+    return QDir(programFolder_).filePath(kAlertesFile.toString());
 }
 
 QStringList SettingsFiles::lecture_config(Settings& settings, TextGrid& StringGrid_prog,
@@ -178,31 +198,29 @@ QStringList SettingsFiles::lecture_config(Settings& settings, TextGrid& StringGr
 }
 
 void SettingsFiles::saveGeneralSettings(const Settings& settings) const {
-    IniFile file(teleinfoPath());
-    KeyWriter writer(file, secrets_);
-    prgKeys(writer, settings);
+    save(teleinfoPath(), secrets_,
+         [&](KeyWriter& writer, IniDocument&) { prgKeys(writer, settings); });
 }
 
 void SettingsFiles::saveBdpvSettings(const Settings& settings) const {
-    IniFile file(teleinfoPath());
-    KeyWriter writer(file, secrets_);
-    bdpvKeys(writer, settings);
+    save(teleinfoPath(), secrets_,
+         [&](KeyWriter& writer, IniDocument&) { bdpvKeys(writer, settings); });
 }
 
 void SettingsFiles::saveCosmSettings(const Settings& settings,
                                      const TextGrid& StringGrid_datastream) const {
-    IniFile file(teleinfoPath());
-    KeyWriter writer(file, secrets_);
-    cosmKeys(writer, settings);
-    stored_table::write(file, StringGrid_datastream, kCosm);
+    save(teleinfoPath(), secrets_, [&](KeyWriter& writer, IniDocument& file) {
+        cosmKeys(writer, settings);
+        stored_table::write(file, StringGrid_datastream, kCosm);
+    });
 }
 
 void SettingsFiles::saveAlertSettings(const Settings& settings,
                                       const TextGrid& StringGrid_prog) const {
-    IniFile file(alertesPath());
-    KeyWriter writer(file, secrets_);
-    mailKeys(writer, settings);
-    stored_table::write(file, StringGrid_prog, kMail);
+    save(alertesPath(), secrets_, [&](KeyWriter& writer, IniDocument& file) {
+        mailKeys(writer, settings);
+        stored_table::write(file, StringGrid_prog, kMail);
+    });
 }
 
 void calcul_periode_enr(Settings& settings) {

@@ -34,8 +34,11 @@ public:
                                TextGrid& StringGrid_datastream) const;
 
     // The saves of the four settings dialogs, each writing its own keys in
-    // their order; every other key and section stays as it is. A failed
-    // write throws FileError; the keys written before it stay in the file.
+    // their order; every other key and section stays as it is. Each save
+    // replaces its file once: the file holds either all of the save or, when
+    // the save fails, its old content. A failure throws FileError: the file
+    // cannot be read or written, or a secret cannot be sealed (the user's
+    // key file is unusable), which refuses the whole save.
     void saveGeneralSettings(const Settings& settings) const;
     void saveBdpvSettings(const Settings& settings) const;
     // The grids are written as they are (the alert dialog arms every alert

@@ -19,6 +19,7 @@ layers=(
   platform/mail
   platform/device
   platform/ui
+  platform/desktop
   platform/base
 )
 rank() {

@@ -14,7 +14,7 @@ ProgramWindows createProgramWindows(Settings& settings, Readings& readings,
     w.Form1 = std::make_unique<TForm1>(settings, readings, environment);
     TForm1* main = w.Form1.get();
     w.others.Form_a_propos = new TForm_a_propos(main);
-    w.others.Form_cfg = new TForm_cfg(main);
+    w.others.Form_cfg = new TForm_cfg(settings, main->etat_interface, environment, main);
     w.others.Form_graphiques = new TForm_graphiques(settings, main);
     w.others.Form_alertes_mail =
         new TForm_alertes_mail(settings, main->StringGrid_prog, main->Memo_alerte, main);

@@ -17,33 +17,44 @@ QString decode(const QByteArray& bytes) {
 
 QStringList splitLines(const QString& text) {
     QStringList lines;
-    QString current;
-    bool open = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(current);
-            current.clear();
-            open = false;
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-        } else {
-            current.append(c);
-            open = true;
-        }
+    for (const QStringView line : lineViews(text))
+        lines.append(line.toString());
+    return lines;
+}
+
+std::vector<QStringView> lineViews(QStringView text) {
+    std::vector<QStringView> lines;
+    qsizetype begin = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.push_back(text.sliced(begin, i - begin));
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        begin = i + 1;
     }
-    if (open)
-        lines.append(current);
+    if (begin < size)
+        lines.push_back(text.sliced(begin));
     return lines;
 }
 
 QByteArray encodeLines(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& line : lines) {
-        out += encode(line);
-        out += "\r\n";
+    return encodeLineViews(std::vector<QStringView>(lines.begin(), lines.end()));
+}
+
+QByteArray encodeLineViews(const std::vector<QStringView>& lines) {
+    qsizetype size = 0;
+    for (const QStringView line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QStringView line : lines) {
+        text += line;
+        text += u"\r\n";
     }
-    return out;
+    return encode(text);
 }
 
 } // namespace cp1252

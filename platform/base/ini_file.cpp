@@ -2,12 +2,16 @@
 
 #include "platform/base/atomic_write.h"
 #include "platform/base/cp1252.h"
+#include "platform/base/descriptor.h"
 #include "platform/base/file_error.h"
 #include "platform/base/int_text.h"
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,15 +40,6 @@ std::optional<QStringView> sectionName(QStringView line) {
     return trimBlanks(close > 0 ? text.sliced(1, close - 1) : text.sliced(1));
 }
 
-bool isKeyLine(QStringView line, QStringView key) {
-    const qsizetype equals = line.indexOf(u'=');
-    return equals >= 0 && trimBlanks(line.first(equals)).compare(key, Qt::CaseInsensitive) == 0;
-}
-
-QStringView rawValue(QStringView line) {
-    return trimBlanks(line.sliced(line.indexOf(u'=') + 1));
-}
-
 bool isQuote(QChar c) {
     return c == u'"' || c == u'\'';
 }
@@ -64,55 +59,148 @@ QString storedForm(const QString& value) {
     return changedByReading ? u'"' + text + u'"' : text;
 }
 
+char16_t foldedUnit(QChar c) {
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+    return c.toCaseFolded().unicode();
+}
+
+QString typeName(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("of another type");
+}
+
+// Why a file of this status is not read, or nothing when it may be.
+std::optional<QString> refusal(const struct stat& status) {
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("is not a regular file (%1); settings are read from regular "
+                              "files only")
+            .arg(typeName(status.st_mode));
+    if (status.st_size > IniFile::kMaxFileSize)
+        return QStringLiteral("holds %1 bytes, more than the %2 bytes a settings file may hold")
+            .arg(status.st_size)
+            .arg(IniFile::kMaxFileSize);
+    return std::nullopt;
+}
+
 } // namespace
 
+bool IniDocument::Name::operator==(const Name& other) const {
+    if (text.size() != other.text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (foldedUnit(text[i]) != foldedUnit(other.text[i]))
+            return false;
+    }
+    return true;
+}
+
+size_t IniDocument::Name::hash(size_t seed) const {
+    size_t hash = seed ^ 0xcbf29ce484222325u; // FNV-1a
+    for (const QChar c : text)
+        hash = (hash ^ foldedUnit(c)) * 0x100000001b3u;
+    return hash;
+}
+
 IniDocument::IniDocument(QString path, const QByteArray& cp1252Content)
-    : path_(std::move(path)), lines_(cp1252::splitLines(cp1252::decode(cp1252Content))) {}
+    : path_(std::move(path)), text_(cp1252::decode(cp1252Content)) {
+    for (const QStringView line : cp1252::lineViews(text_)) {
+        if (sectionName(line))
+            sections_.push_back(Section{line, {}, std::nullopt});
+        else
+            (sections_.empty() ? preamble_ : sections_.back().lines).push_back(line);
+    }
+    // Backwards, so that the first section of a name is the one indexed.
+    sectionIndex_.reserve(qsizetype(sections_.size()));
+    for (size_t i = sections_.size(); i-- > 0;)
+        sectionIndex_.insert(Name{*sectionName(sections_[i].header)}, i);
+}
+
+void IniDocument::addSection(QStringView header) {
+    const Name name{*sectionName(header)};
+    if (!sectionIndex_.contains(name))
+        sectionIndex_.insert(name, sections_.size());
+    sections_.push_back(Section{header, {}, std::nullopt});
+}
+
+QStringView IniDocument::keep(QString line) {
+    written_.push_back(std::move(line));
+    return written_.back();
+}
+
+const IniDocument::Section* IniDocument::findSection(QStringView name) const {
+    const auto found = sectionIndex_.constFind(Name{name});
+    return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
+}
+
+IniDocument::Section* IniDocument::findSection(QStringView name) {
+    return const_cast<Section*>(std::as_const(*this).findSection(name));
+}
+
+std::optional<QStringView> IniDocument::keyName(QStringView line) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    return keyName(line, equals);
+}
+
+QStringView IniDocument::keyName(QStringView line, qsizetype equals) {
+    return trimBlanks(line.first(equals));
+}
+
+QString IniDocument::valueOf(QStringView line, qsizetype equals) {
+    QStringView value = trimBlanks(line.sliced(equals + 1));
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        value = value.sliced(1, value.size() - 2);
+    return value.first(std::min(value.size(), kMaxValueLength)).toString();
+}
+
+IniDocument::KeyIndex& IniDocument::keysOf(const Section& section) {
+    if (!section.keys) {
+        KeyIndex& keys = section.keys.emplace();
+        keys.reserve(qsizetype(section.lines.size()));
+        // Backwards, so that the first line of a name is the one indexed.
+        for (qsizetype line = qsizetype(section.lines.size()); line-- > 0;) {
+            if (const std::optional<QStringView> name = keyName(section.lines[line]))
+                keys.insert(Name{*name}, line);
+        }
+    }
+    return *section.keys;
+}
+
+qsizetype IniDocument::keyLine(const Section* section, QStringView key) {
+    return section ? keysOf(*section).value(Name{key}, -1) : -1;
+}
 
 QByteArray IniDocument::toBytes() const {
-    return cp1252::encodeLines(lines_);
-}
-
-IniDocument::Span IniDocument::findSection(QStringView section) const {
-    Span span;
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const std::optional<QStringView> name = sectionName(lines_.at(i));
-        if (!name)
-            continue;
-        if (span.header >= 0) {
-            span.end = i;
-            return span;
-        }
-        if (name->compare(section, Qt::CaseInsensitive) == 0)
-            span.header = i;
+    std::vector<QStringView> lines = preamble_;
+    for (const Section& section : sections_) {
+        lines.push_back(section.header);
+        lines.insert(lines.end(), section.lines.begin(), section.lines.end());
     }
-    span.end = lines_.size();
-    return span;
-}
-
-qsizetype IniDocument::findKey(const Span& span, QStringView key) const {
-    if (span.header < 0)
-        return -1;
-    for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        if (isKeyLine(lines_.at(i), key))
-            return i;
-    }
-    return -1;
+    return cp1252::encodeLineViews(lines);
 }
 
 bool IniDocument::hasKey(QStringView section, QStringView key) const {
-    return findKey(findSection(section), key) >= 0;
+    return keyLine(findSection(section), key) >= 0;
 }
 
 QString IniDocument::readString(QStringView section, QStringView key,
                                 const QString& fallback) const {
-    const qsizetype line = findKey(findSection(section), key);
+    const Section* found = findSection(section);
+    const qsizetype line = keyLine(found, key);
     if (line < 0)
         return fallback;
-    QStringView value = rawValue(lines_.at(line));
-    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
-        value = value.sliced(1, value.size() - 2);
-    return value.first(std::min(value.size(), kMaxValueLength)).toString();
+    const QStringView text = found->lines[line];
+    return valueOf(text, text.indexOf(u'='));
 }
 
 int32_t IniDocument::readInteger(QStringView section, QStringView key, int32_t fallback) const {
@@ -121,58 +209,72 @@ int32_t IniDocument::readInteger(QStringView section, QStringView key, int32_t f
 }
 
 void IniDocument::setString(QStringView section, QStringView key, const QString& value) {
-    const Span span = findSection(section);
-    const qsizetype line = findKey(span, key);
+    Section* found = findSection(section);
+    if (!found) {
+        addSection(keep(u'[' + section.toString() + u']'));
+        found = &sections_.back();
+    }
+    std::vector<QStringView>& lines = found->lines;
+    const qsizetype line = keyLine(found, key);
     if (line >= 0) {
-        const QString& old = lines_.at(line);
-        lines_[line] = trimBlanks(QStringView(old).first(old.indexOf(u'='))).toString() + u'=' +
-                       storedForm(value);
+        lines[line] = keep(keyName(lines[line])->toString() + u'=' + storedForm(value));
         return;
     }
-    const QString newLine = key.toString() + u'=' + storedForm(value);
-    if (span.header < 0) {
-        lines_.append(u'[' + section.toString() + u']');
-        lines_.append(newLine);
-        return;
-    }
-    qsizetype last = span.end - 1;
-    while (last > span.header && trimBlanks(lines_.at(last)).isEmpty())
+    qsizetype last = qsizetype(lines.size()) - 1;
+    while (last >= 0 && trimBlanks(lines[last]).isEmpty())
         --last;
-    lines_.insert(last + 1, newLine);
+    // Only blank lines follow: no key moves.
+    const QStringView newLine = keep(key.toString() + u'=' + storedForm(value));
+    KeyIndex& keys = keysOf(*found);
+    const Name name{*keyName(newLine)};
+    if (!keys.contains(name))
+        keys.insert(name, last + 1);
+    lines.insert(lines.begin() + (last + 1), newLine);
+}
+
+void IniDocument::setInteger(QStringView section, QStringView key, int32_t value) {
+    setString(section, key, QString::number(value));
 }
 
 void IniDocument::clearKeys(QStringView section) {
-    const Span span = findSection(section);
-    if (span.header < 0)
+    Section* found = findSection(section);
+    if (!found)
         return;
-    for (qsizetype i = span.end - 1; i > span.header; --i) {
-        if (lines_.at(i).contains(u'='))
-            lines_.removeAt(i);
-    }
+    std::erase_if(found->lines, [](QStringView line) { return line.contains(u'='); });
+    found->keys.reset();
 }
 
+// The type is checked before the open, so that no device or pipe is ever
+// opened, and again on the opened descriptor, in case the name changed in
+// between; the open does not wait on a pipe either way.
 IniDocument IniFile::read() const {
-    QFile file(path_);
-    if (!file.exists())
-        return IniDocument(path_, {});
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path_, file.errorString());
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path_, file.errorString());
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return IniDocument(path_, {});
+        throw FileError(path_, systemReason());
+    }
+    if (const std::optional<QString> reason = refusal(status))
+        throw FileError(path_, *reason);
+
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
+        throw FileError(path_, systemReason());
+    const QByteArray content = readCheckedFile(file, path_, kMaxFileSize + 1, refusal);
+    if (content.size() > kMaxFileSize)
+        throw FileError(path_, QStringLiteral("grew beyond the %1 bytes a settings file may hold "
+                                              "while it was read")
+                                   .arg(kMaxFileSize));
     return IniDocument(path_, content);
-}
-
-void IniFile::writeString(QStringView section, QStringView key, const QString& value) {
-    IniDocument document = read();
-    document.setString(section, key, value);
-    replace(document);
-}
-
-void IniFile::writeInteger(QStringView section, QStringView key, int32_t value) {
-    writeString(section, key, QString::number(value));
 }
 
 void IniFile::replace(const IniDocument& document) {
     writeFileAtomically(path_, document.toBytes());
+}
+
+void IniFile::update(const std::function<void(IniDocument&)>& edit) {
+    IniDocument document = read();
+    edit(document);
+    replace(document);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The user's configuration folder of the programs: "Dorvanel" in the XDG
@@ -11,11 +12,17 @@ QString userConfigFolder();
 
 // Seals secrets with libsodium's crypto_secretbox (XSalsa20-Poly1305) under a
 // random key of the user's: 32 bytes in the file "secret.key" of the
-// configuration folder, made on the first seal with mode 0600. A key file
-// that group or other users may access, that belongs to another user or that
-// does not hold a key is refused: the methods throw FileError naming it.
+// configuration folder, made on the first seal with mode 0600 when no entry of
+// that name exists. Only a regular file of the user's own, of exactly 32
+// bytes, that group and other users cannot access is taken as the key;
+// anything else in its place (a symbolic link, dangling or not, a pipe, a
+// folder, a short or long file, a file others may read or that belongs to
+// another user) is refused: the methods throw FileError naming it, and no
+// secret is sealed or opened.
 class SecretBox {
 public:
+    static constexpr size_t kKeySize = 32;
+
     explicit SecretBox(const QString& configFolder);
 
     const QString& keyPath() const { return keyPath_; }
@@ -26,8 +33,10 @@ public:
     std::optional<QByteArray> open(const QByteArray& sealed) const;
 
 private:
-    QByteArray loadKey() const;
-    QByteArray loadOrMakeKey() const;
+    using Key = std::array<unsigned char, kKeySize>;
+    // Nothing when no entry of the key's name exists.
+    std::optional<Key> loadKey() const;
+    Key loadOrMakeKey() const;
 
     QString folder_;
     QString keyPath_;

@@ -3,6 +3,8 @@
 #include "platform/base/cp1252.h"
 #include "platform/base/file_error.h"
 
+#include <QDir>
+
 QString crypt_decrypt_xor(const QString& text, const QString& key) {
     const QByteArray keyBytes = cp1252::encode(key);
     if (keyBytes.isEmpty())
@@ -12,6 +14,14 @@ QString crypt_decrypt_xor(const QString& text, const QString& key) {
         bytes[i] = char(bytes[i] ^ keyBytes[i % keyBytes.size()]);
     return cp1252::decode(bytes);
 }
+
+namespace {
+
+QString describe(QStringView section, QStringView key) {
+    return QStringLiteral("the secret \"%1\" of [%2]").arg(key, section);
+}
+
+} // namespace
 
 StoredSecrets::StoredSecrets(const QString& configFolder)
     : configFolder_(configFolder), box_(configFolder) {}
@@ -23,7 +33,7 @@ QString StoredSecrets::read(const IniDocument& file, QStringView section, QStrin
     if (!isProtected(value))
         return crypt_decrypt_xor(value, olderFormKey());
 
-    const QString what = QStringLiteral("the secret \"%1\" of [%2]").arg(key, section);
+    const QString what = describe(section, key);
     const auto decoded = QByteArray::fromBase64Encoding(
         value.sliced(kProtectedPrefix.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     std::optional<QByteArray> plain;
@@ -40,17 +50,26 @@ QString StoredSecrets::read(const IniDocument& file, QStringView section, QStrin
     return QString::fromUtf8(*plain);
 }
 
-void StoredSecrets::write(IniFile& file, QStringView section, QStringView key,
+void StoredSecrets::write(IniDocument& file, QStringView section, QStringView key,
                           const QString& secret) const {
-    const QString value = secret.isEmpty()
-                              ? QString()
-                              : kProtectedPrefix.toString() +
-                                    QString::fromLatin1(box_.seal(secret.toUtf8()).toBase64());
-    file.writeString(section, key, value);
+    if (secret.isEmpty()) {
+        file.setString(section, key, QString());
+        return;
+    }
+    QByteArray sealed;
+    try {
+        sealed = box_.seal(secret.toUtf8());
+    } catch (const FileError& error) {
+        throw FileError(file.path(), describe(section, key) + QStringLiteral(" cannot be saved: ") +
+                                         error.message());
+    }
+    file.setString(section, key,
+                   kProtectedPrefix.toString() + QString::fromLatin1(sealed.toBase64()));
 }
 
 QString StoredSecrets::olderFormKey() const {
-    const IniDocument config = IniFile(configFolder_ + QStringLiteral("/Dorvanel.ini")).read();
+    const IniDocument config =
+        IniFile(QDir(configFolder_).filePath(QStringLiteral("Dorvanel.ini"))).read();
     const QString key =
         config.readString(u"SECRETS", u"OLDER_FORM_KEY", kDefaultOlderFormKey.toString());
     return key.isEmpty() ? kDefaultOlderFormKey.toString() : key;

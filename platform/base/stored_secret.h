@@ -35,8 +35,12 @@ public:
 
     // Throws FileError when a protected value cannot be opened.
     QString read(const IniDocument& file, QStringView section, QStringView key) const;
-    // Throws FileError when the key file or the settings file fails.
-    void write(IniFile& file, QStringView section, QStringView key, const QString& secret) const;
+    // Sets the key to the secret's protected form. When the secret cannot be
+    // sealed (the user's key file is missing and cannot be made, or is not a
+    // key of the user's own), throws FileError naming the setting and the key
+    // file, and leaves the document as it was.
+    void write(IniDocument& file, QStringView section, QStringView key,
+               const QString& secret) const;
 
     QString olderFormKey() const;
 

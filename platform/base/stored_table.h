@@ -16,9 +16,9 @@ namespace stored_table {
 // than a million cells raise FileError and leave the grid as it is.
 bool read(const IniDocument& file, TextGrid& grid);
 
-// Writes the counts, the flag into ownerSection, then the cells, each write
-// reaching the file at once. The column sections lose every key of an earlier
-// save before the cells are written, so the table reads back as the grid is.
-void write(IniFile& file, const TextGrid& grid, QStringView ownerSection);
+// Writes the counts, the flag into ownerSection, then the cells. The column
+// sections lose every key of an earlier save before the cells are written, so
+// the table reads back as the grid is.
+void write(IniDocument& file, const TextGrid& grid, QStringView ownerSection);
 
 } // namespace stored_table

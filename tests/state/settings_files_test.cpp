@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +36,22 @@ protected:
     QTemporaryDir program_;
     QTemporaryDir config_;
     StoredSecrets secrets_{config_.path()};
-    SettingsFiles files_{program_.path(), secrets_};
+    // With its trailing separator, as the program gives its folder.
+    SettingsFiles files_{program_.path() + u'/', secrets_};
     Settings settings_;
     TextGrid prog_{17, 1};
     TextGrid datastream_{5, 1};
 };
+
+// An alert table of the dialog's usual size, 17 columns of 20 rows.
+TextGrid alertTable(const QString& text) {
+    TextGrid grid(17, 20);
+    for (int col = 0; col < grid.colCount(); ++col) {
+        for (int row = 0; row < grid.rowCount(); ++row)
+            grid.setCell(col, row, QStringLiteral("%1 %2.%3").arg(text).arg(col).arg(row));
+    }
+    return grid;
+}
 
 TextGrid twoRowGrid(int colCount) {
     TextGrid grid(colCount, 2);
@@ -348,11 +363,12 @@ TEST_F(SettingsFilesTest, WhatIsSavedLoadsBackAtTheNextStart) {
 TEST_F(SettingsFilesTest, OlderFormSecretsAreReadAndTheNextSavesLeaveOnlyTheProtectedForm) {
     const QString mail = QStringLiteral("mail pass"), bdpv = QStringLiteral("bdpv-pass"),
                   cosm = QStringLiteral("c0sm-kéy");
-    IniFile(alertes()).writeString(u"CONFIG_MAIL", u"PASSWORD",
-                                   crypt_decrypt_xor(mail, kOlderFormKey));
-    IniFile(teleinfo())
-        .writeString(u"CONFIG_BDPV", u"mot de passe", crypt_decrypt_xor(bdpv, kOlderFormKey));
-    IniFile(teleinfo()).writeString(u"CONFIG_COSM", u"key", crypt_decrypt_xor(cosm, kOlderFormKey));
+    put(alertes(), "[CONFIG_MAIL]\r\nPASSWORD=" +
+                       cp1252::encode(crypt_decrypt_xor(mail, kOlderFormKey)) + "\r\n");
+    put(teleinfo(),
+        "[CONFIG_BDPV]\r\nmot de passe=" + cp1252::encode(crypt_decrypt_xor(bdpv, kOlderFormKey)) +
+            "\r\n[CONFIG_COSM]\r\nkey=" + cp1252::encode(crypt_decrypt_xor(cosm, kOlderFormKey)) +
+            "\r\n");
     EXPECT_TRUE(load().isEmpty());
     EXPECT_EQ(settings_.mail_password, mail);
     EXPECT_EQ(settings_.bdpv_mot_de_passe, bdpv);
@@ -397,39 +413,164 @@ TEST_F(SettingsFilesTest, ASecretThatCannotBeRestoredIsReportedAndTheRestStillLo
     EXPECT_EQ(settings_.alerte_reactivation, "");
 }
 
-TEST_F(SettingsFilesTest, AFileThatCannotBeReadIsReportedAndReadAsEmpty) {
-    QDir(program_.path()).mkdir("teleinfo_cfg.ini");
+// The start-up never waits on a pipe nor reads a device without end: a
+// settings file that is no regular file of a settings file's size is
+// reported and its keys take their defaults; a save does not replace it.
+TEST_F(SettingsFilesTest, ASettingsFileThatIsNoRegularFileIsReportedAndTheDefaultsApply) {
+    EXPECT_EQ(teleinfo(), program_.path() + "/teleinfo_cfg.ini");
+    const QByteArray entry = QFile::encodeName(teleinfo());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [&] { QDir(program_.path()).mkdir("teleinfo_cfg.ini"); }, "is not a regular"},
+        {"pipe", [&] { ::mkfifo(entry.constData(), 0600); }, "is not a regular"},
+        {"link to /dev/zero", [&] { QFile::link("/dev/zero", teleinfo()); }, "is not a regular"},
+        {"too large",
+         [&] {
+             QFile file(teleinfo());
+             file.open(QIODevice::WriteOnly);
+             file.resize(IniFile::kMaxFileSize + 1);
+         },
+         "holds 16777217 bytes"},
+    };
     put(alertes(), "[CONFIG_MAIL]\r\nSMTP=smtp.example.org\r\n");
-    const QStringList problems = load();
-    ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].startsWith(teleinfo() + ": ")) << problems[0].toStdString();
-    EXPECT_EQ(settings_.nom_cpt1, "EDF");
-    EXPECT_EQ(settings_.mail_smtp, "smtp.example.org");
-    EXPECT_THROW(files_.saveGeneralSettings(settings_), FileError);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (::unlink(entry.constData()) != 0)
+            ::rmdir(entry.constData());
+        c.make();
+        settings_ = Settings();
+        const QStringList problems = load();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].startsWith(teleinfo() + ": " + c.reason))
+            << problems[0].toStdString();
+        EXPECT_FALSE(problems[0].contains("//")) << problems[0].toStdString();
+        EXPECT_EQ(settings_.nom_cpt1, "EDF");
+        EXPECT_EQ(settings_.periode_sauv_ms, 60000);
+        EXPECT_EQ(settings_.mail_smtp, "smtp.example.org");
+        EXPECT_THROW(files_.saveGeneralSettings(settings_), FileError);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(entry.constData(), &status), 0);
+    EXPECT_EQ(status.st_size, IniFile::kMaxFileSize + 1) << "the save replaced the file";
 }
 
-TEST_F(SettingsFilesTest, AnInterruptedSaveKeepsTheFileWholeWithTheKeysWrittenBeforeIt) {
-    const QByteArray previous = "[CONFIG_BDPV]\r\nBDPV actif=1\r\n";
-    put(teleinfo(), previous);
+// A secret is never sealed without the user's own private key: with a
+// dangling link or a key others may read in its place, a save holding a
+// secret is refused whole, with a message naming the key file and not the
+// secret, and the file keeps its old settings.
+TEST_F(SettingsFilesTest, ASaveWhoseSecretCannotBeSealedIsRefusedAndLeavesTheFileAsItWas) {
+    const QString keyPath = config_.filePath("secret.key");
     Settings s;
-    s.periode_enr = 5;
-    {
-        const FileSizeLimit limit(previous.size());
-        EXPECT_THROW(files_.saveGeneralSettings(s), FileError);
-    }
-    EXPECT_EQ(fileBytes(teleinfo()), previous);
+    s.mail_smtp = "old.example.org";
+    files_.saveAlertSettings(s, prog_);
+    const QByteArray previous = fileBytes(alertes());
+    s.mail_smtp = "new.example.org";
+    s.mail_password = "hidden-secret";
 
-    try {
-        const FileSizeLimit limit(previous.size() + 60);
-        files_.saveGeneralSettings(s);
-        FAIL() << "the whole save fitted";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), teleinfo());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"dangling link", [&] { QFile::link(config_.filePath("gone.key"), keyPath); },
+         "is a symbolic link"},
+        {"mode 0644",
+         [&] {
+             putFileBytes(keyPath, QByteArray(32, 'k'));
+             QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther);
+         },
+         "is open to other users (mode 0644)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(keyPath);
+        c.make();
+        try {
+            files_.saveAlertSettings(s, prog_);
+            FAIL() << "the save went through";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.message().startsWith(
+                alertes() + ": the secret \"PASSWORD\" of [CONFIG_MAIL] cannot be saved: " +
+                keyPath + ": " + c.reason))
+                << error.what();
+            EXPECT_FALSE(error.message().contains("hidden-secret"));
+        }
+        EXPECT_EQ(fileBytes(alertes()), previous);
+        EXPECT_FALSE(QFile::exists(config_.filePath("gone.key")));
     }
-    const IniDocument ini = IniFile(teleinfo()).read();
-    EXPECT_TRUE(fileBytes(teleinfo()).startsWith(previous));
-    EXPECT_TRUE(fileBytes(teleinfo()).endsWith("\r\n"));
-    EXPECT_EQ(ini.readInteger(u"CONFIG_PRG", u"PERIODE_ENR", -1), 5);
-    EXPECT_FALSE(ini.hasKey(u"CONFIG_PRG", u"CPT_PROD"));
-    EXPECT_EQ(QDir(program_.path()).entryList(QDir::Files), QStringList{"teleinfo_cfg.ini"});
+
+    s.mail_password.clear();
+    files_.saveAlertSettings(s, prog_);
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(settings_.mail_smtp, "new.example.org");
+}
+
+// A save replaces its file once, so a disk that fills at any point of it
+// leaves the old settings, table included, exactly as they were.
+TEST_F(SettingsFilesTest, ASaveThatFailsPartWayLeavesTheOldSettingsWhole) {
+    Settings s;
+    s.mail_smtp = "old.example.org";
+    files_.saveAlertSettings(s, alertTable(QStringLiteral("old")));
+    put(alertes(), fileBytes(alertes()) + "[HAND]\r\nkept=1\r\n");
+    const QByteArray previous = fileBytes(alertes());
+
+    s.mail_smtp = "new.example.org";
+    const TextGrid newTable = alertTable(QStringLiteral("nouvelle alerte"));
+    QTemporaryDir scratch;
+    putFileBytes(scratch.filePath("alertes_mails.ini"), previous);
+    SettingsFiles(scratch.path(), secrets_).saveAlertSettings(s, newTable);
+    const qint64 growth = fileBytes(scratch.filePath("alertes_mails.ini")).size() - previous.size();
+    ASSERT_GT(growth, 1000);
+    for (const qint64 room : {qint64(0), growth / 2, growth - 1}) {
+        SCOPED_TRACE(room);
+        try {
+            const FileSizeLimit limit(previous.size() + room);
+            files_.saveAlertSettings(s, newTable);
+            FAIL() << "the whole save fitted";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), alertes());
+            EXPECT_TRUE(error.reason().endsWith("; the file keeps its previous settings"))
+                << error.what();
+        }
+        EXPECT_EQ(fileBytes(alertes()), previous);
+        EXPECT_EQ(QDir(program_.path()).entryList(QDir::Files), QStringList{"alertes_mails.ini"});
+    }
+
+    files_.saveAlertSettings(s, newTable);
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(settings_.mail_smtp, "new.example.org");
+    EXPECT_EQ(prog_, newTable);
+    EXPECT_TRUE(fileBytes(alertes()).contains("[HAND]\r\nkept=1\r\n"));
+}
+
+// Hand-edited files (LF line ends, names in other letter cases, a comment,
+// a doubled section, stale table cells) keep everything the saves do not
+// own, and each owned key is replaced in place or appended to its section.
+TEST_F(SettingsFilesTest, SavesOfHandEditedFilesGiveTheDialectsBytes) {
+    const QString data = QStringLiteral(DORVANEL_TEST_DATA "/");
+    put(teleinfo(), fileBytes(data + "hand_edited_teleinfo_cfg.ini"));
+    put(alertes(), fileBytes(data + "hand_edited_alertes_mails.ini"));
+    Settings s;
+    s.periode_enr = 4;
+    s.nom_cpt1 = QStringLiteral(" Maison été ");
+    s.nom_cpt2 = QStringLiteral("PV");
+    s.heure_envoie_bdpv = QStringLiteral("0730");
+    s.cosm_feed = 4242;
+    s.mail_smtp = QStringLiteral("smtp.example.org");
+    s.mail_entete = QStringLiteral("'Alerte'");
+    s.alerte_reactivation = QStringLiteral("15");
+    TextGrid streams = twoRowGrid(5);
+    streams.setCell(1, 0, QString());
+    TextGrid alerts = twoRowGrid(17);
+    alerts.setCell(16, 1, QStringLiteral("x\r\ny"));
+    files_.saveGeneralSettings(s);
+    files_.saveBdpvSettings(s);
+    files_.saveCosmSettings(s, streams);
+    files_.saveAlertSettings(s, alerts);
+    EXPECT_EQ(fileBytes(teleinfo()), fileBytes(data + "hand_edited_teleinfo_cfg.saved.ini"));
+    EXPECT_EQ(fileBytes(alertes()), fileBytes(data + "hand_edited_alertes_mails.saved.ini"));
 }

@@ -5,6 +5,7 @@
 #include "acquisition/reading/interface_scan.h"
 #include "acquisition/reading/reading_control.h"
 #include "acquisition/windows/program_windows.h"
+#include "acquisition/windows/unit_cfg.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
 #include "platform/device/com_port.h"
@@ -14,10 +15,12 @@
 #include "state/settings_files.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/wait_for.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -110,6 +113,23 @@ protected:
         });
     }
 
+    // Starts reading and waits for a tick of the alternation timer on meter 1
+    // after more than 4 packets, when two meters would switch.
+    ::testing::AssertionResult readUntilASwitchIsDue() {
+        bool due = false;
+        const QMetaObject::Connection tick =
+            QObject::connect(form().Timer_cpts, &QTimer::timeout, [&] {
+                if (readings.trames_depuis_bascule > 4 && readings.cpt_actif == 1)
+                    due = true;
+            });
+        clickLecture();
+        const ::testing::AssertionResult result = reading() ? waitFor([&] { return due; })
+                                                            : ::testing::AssertionFailure()
+                                                                  << "reading did not start";
+        QObject::disconnect(tick);
+        return result;
+    }
+
     QStringList boxTexts() const {
         QStringList texts;
         for (const message_box::Box& box : boxes)
@@ -154,14 +174,7 @@ TEST_F(ProgramTest, TheOneMeterInterfaceForcesOneMeterModeAndNeverSwitches) {
     EXPECT_EQ(form().ComPort1->Port(), QStringLiteral("COM%1").arg(com));
 
     // A tick of the alternation timer with enough packets still keeps meter 1.
-    bool tickedWithPackets = false;
-    QObject::connect(form().Timer_cpts, &QTimer::timeout, [&] {
-        if (readings.trames_depuis_bascule > 4 && readings.cpt_actif == 1)
-            tickedWithPackets = true;
-    });
-    clickLecture();
-    ASSERT_TRUE(reading());
-    ASSERT_TRUE(waitFor([&] { return tickedWithPackets; }));
+    ASSERT_TRUE(readUntilASwitchIsDue());
     EXPECT_EQ(readings.cpt_actif, 1);
     EXPECT_EQ(readings.trames_cpt2, 0);
     EXPECT_FALSE(form().Edit_ADCO1->text().isEmpty());
@@ -569,6 +582,38 @@ TEST_F(ProgramTest, TheFullHourRecordModeFirstWaitsForTheNextHour) {
     clickLecture();
     EXPECT_EQ(form().Timer_sauv->interval(), 1000);
     EXPECT_TRUE(form().Timer_sauv->isActive());
+}
+
+// One meter and a record every 10 s chosen in the settings dialog: the window
+// is laid out for one meter when the dialog closes, and the next reading
+// records at that period and stays on meter 1.
+TEST_F(ProgramTest, TheSettingsDialogsMeterCountAndRecordPeriodTakeEffect) {
+    const ScopedEnv configHome{"XDG_CONFIG_HOME", configFolder.path().toUtf8()};
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    ASSERT_TRUE(form().GroupBox_cpt2->isVisible());
+    const int twoMeterWidth = form().width();
+    TForm_cfg* dialog = form().fenetres().Form_cfg;
+    QTimer::singleShot(0, dialog, [dialog] {
+        ASSERT_TRUE(dialog->isVisible());
+        dialog->ComboBox_mode_interface->setCurrentIndex(0);
+        dialog->ComboBox_delais->setCurrentIndex(7);
+        dialog->Button2->click();
+    });
+    form().Comfiguration1->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(form().GroupBox_cpt2->isVisible());
+    EXPECT_LT(form().width(), twoMeterWidth);
+    const QByteArray file = fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini")));
+    EXPECT_TRUE(file.contains("PERIODE_ENR=7\r\n"));
+    EXPECT_TRUE(file.contains("MODE_INTERFACE=0\r\n"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+
+    ASSERT_TRUE(readUntilASwitchIsDue());
+    EXPECT_EQ(form().Timer_sauv->interval(), 10000);
+    EXPECT_TRUE(form().Timer_sauv->isActive());
+    EXPECT_EQ(readings.cpt_actif, 1);
+    EXPECT_EQ(readings.trames_cpt2, 0);
 }
 
 } // namespace

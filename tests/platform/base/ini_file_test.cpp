@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <sys/stat.h>
+
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -107,52 +110,73 @@ TEST(IniDocument, ReadsDecimalIntegersAndGivesTheDefaultForAnythingElse) {
 TEST_F(IniFileTest, AMissingFileReadsEmptyAndIsCreatedByTheFirstWrite) {
     IniFile ini(path());
     EXPECT_EQ(ini.read().readString(u"A", u"B", QStringLiteral("none")), "none");
-    ini.writeString(u"CONFIG_MAIL", u"ENTETE", QStringLiteral("entête Mail"));
+    ini.update([](IniDocument& file) {
+        file.setString(u"CONFIG_MAIL", u"ENTETE", QStringLiteral("entête Mail"));
+    });
     EXPECT_EQ(fileBytes(path()), QByteArray("[CONFIG_MAIL]\r\nENTETE=ent\xEAte Mail\r\n"));
 }
 
+// A batch of writes gives the bytes that writing each key on its own gives.
 TEST_F(IniFileTest, WritesReplaceInPlaceAppendToTheSectionOrAddTheSectionAtTheEnd) {
-    putFileBytes(path(), "; kept comment\n"
-                         "[CONFIG_PRG]\n"
-                         "periode_enr=5\n"
-                         "NOM_CPT1 = EDF\n"
-                         "\n"
-                         "[CONFIG_BDPV]\n"
-                         "BDPV actif=0\n");
-    IniFile ini(path());
-    ini.writeInteger(u"CONFIG_PRG", u"PERIODE_ENR", -1234567);
-    ini.writeString(u"config_prg", u"NOM_CPT2", QStringLiteral("Solaire"));
-    ini.writeString(u"CONFIG_BDPV", u"nom utilisateur", QStringLiteral("moi"));
-    ini.writeString(u"CONFIG_COSM", u"feed", QStringLiteral("12"));
-    ini.writeString(u"CONFIG_PRG", u"nom_cpt1", QStringLiteral("Maison"));
-    EXPECT_EQ(fileBytes(path()), QByteArray("; kept comment\r\n"
-                                            "[CONFIG_PRG]\r\n"
-                                            "periode_enr=-1234567\r\n"
-                                            "NOM_CPT1=Maison\r\n"
-                                            "NOM_CPT2=Solaire\r\n"
-                                            "\r\n"
-                                            "[CONFIG_BDPV]\r\n"
-                                            "BDPV actif=0\r\n"
-                                            "nom utilisateur=moi\r\n"
-                                            "[CONFIG_COSM]\r\n"
-                                            "feed=12\r\n"));
-    EXPECT_EQ(ini.read().readInteger(u"CONFIG_PRG", u"PERIODE_ENR", 0), -1234567);
+    const std::function<void(IniDocument&)> writes[] = {
+        [](IniDocument& file) { file.setInteger(u"CONFIG_PRG", u"PERIODE_ENR", -1234567); },
+        [](IniDocument& file) { file.setString(u"config_prg", u"NOM_CPT2", "Solaire"); },
+        [](IniDocument& file) { file.setString(u"CONFIG_BDPV", u"nom utilisateur", "moi"); },
+        [](IniDocument& file) { file.setString(u"CONFIG_COSM", u"feed", "12"); },
+        [](IniDocument& file) { file.setString(u"CONFIG_PRG", u"nom_cpt1", "Maison"); },
+        [](IniDocument& file) { file.setString(u"CONFIG_COSM", u"key", ""); },
+    };
+    for (const bool oneBatch : {true, false}) {
+        SCOPED_TRACE(oneBatch ? "one batch" : "one write per key");
+        putFileBytes(path(), "; kept comment\n"
+                             "[CONFIG_PRG]\n"
+                             "periode_enr=5\n"
+                             "NOM_CPT1 = EDF\n"
+                             "\n"
+                             "[CONFIG_BDPV]\n"
+                             "BDPV actif=0\n");
+        IniFile ini(path());
+        if (oneBatch) {
+            ini.update([&](IniDocument& file) {
+                for (const auto& write : writes)
+                    write(file);
+            });
+        } else {
+            for (const auto& write : writes)
+                ini.update(write);
+        }
+        EXPECT_EQ(fileBytes(path()), QByteArray("; kept comment\r\n"
+                                                "[CONFIG_PRG]\r\n"
+                                                "periode_enr=-1234567\r\n"
+                                                "NOM_CPT1=Maison\r\n"
+                                                "NOM_CPT2=Solaire\r\n"
+                                                "\r\n"
+                                                "[CONFIG_BDPV]\r\n"
+                                                "BDPV actif=0\r\n"
+                                                "nom utilisateur=moi\r\n"
+                                                "[CONFIG_COSM]\r\n"
+                                                "feed=12\r\n"
+                                                "key=\r\n"));
+        EXPECT_EQ(ini.read().readInteger(u"CONFIG_PRG", u"PERIODE_ENR", 0), -1234567);
+    }
 }
 
 TEST_F(IniFileTest, ValuesThatReadingWouldChangeAreWrittenQuotedSoTheyReadBackAsWritten) {
     IniFile ini(path());
     const QString values[] = {" 815", " ", "x\t", "\"x\"", "'y'", "\"", "a\"", "", "plain"};
     for (const QString& value : values) {
-        ini.writeString(u"S", u"K", value);
+        ini.update([&](IniDocument& file) { file.setString(u"S", u"K", value); });
         EXPECT_EQ(ini.read().readString(u"S", u"K", "missing"), value);
     }
-    ini.writeString(u"S", u"K", " 815");
+    ini.update([](IniDocument& file) { file.setString(u"S", u"K", " 815"); });
     EXPECT_EQ(fileBytes(path()), QByteArray("[S]\r\nK=\" 815\"\r\n"));
 }
 
 TEST_F(IniFileTest, ALineBreakInAValueCannotStartAnotherKey) {
     IniFile ini(path());
-    ini.writeString(u"CONFIG_MAIL", u"ENTETE", QStringLiteral("a\r\nTABLEAU VIDE=NON\nb"));
+    ini.update([](IniDocument& file) {
+        file.setString(u"CONFIG_MAIL", u"ENTETE", QStringLiteral("a\r\nTABLEAU VIDE=NON\nb"));
+    });
     EXPECT_FALSE(ini.read().hasKey(u"CONFIG_MAIL", u"TABLEAU VIDE"));
     EXPECT_EQ(ini.read().readString(u"CONFIG_MAIL", u"ENTETE", {}), "a  TABLEAU VIDE=NON b");
 }
@@ -163,7 +187,8 @@ TEST_F(IniFileTest, AnInterruptedWriteLeavesThePreviousContentAndNamesTheFile) {
     IniFile ini(path());
     try {
         const FileSizeLimit limit(previous.size() + 4);
-        ini.writeString(u"CONFIG_PRG", u"NOM_CPT2", QStringLiteral("Solaire"));
+        ini.update(
+            [](IniDocument& file) { file.setString(u"CONFIG_PRG", u"NOM_CPT2", "Solaire"); });
         FAIL() << "the write succeeded";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), path());
@@ -174,9 +199,21 @@ TEST_F(IniFileTest, AnInterruptedWriteLeavesThePreviousContentAndNamesTheFile) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"settings.ini"});
 }
 
+TEST_F(IniFileTest, AnEditThatThrowsLeavesTheFileAsItWas) {
+    const QByteArray previous = "[CONFIG_PRG]\r\nNOM_CPT1=EDF\r\n";
+    putFileBytes(path(), previous);
+    EXPECT_THROW(IniFile(path()).update([&](IniDocument& file) {
+        file.setString(u"CONFIG_PRG", u"NOM_CPT1", "Maison");
+        throw FileError(path(), "refused");
+    }),
+                 FileError);
+    EXPECT_EQ(fileBytes(path()), previous);
+}
+
 TEST_F(IniFileTest, FilesThatCannotBeReadOrWrittenRaiseAnErrorNamingThem) {
     IniFile inMissingFolder(dir_.filePath("missing/settings.ini"));
-    EXPECT_THROW(inMissingFolder.writeString(u"A", u"B", QStringLiteral("c")), FileError);
+    EXPECT_THROW(inMissingFolder.update([](IniDocument& file) { file.setString(u"A", u"B", "c"); }),
+                 FileError);
 
     QDir(dir_.path()).mkdir("folder.ini");
     IniFile folder(path("folder.ini"));
@@ -185,5 +222,47 @@ TEST_F(IniFileTest, FilesThatCannotBeReadOrWrittenRaiseAnErrorNamingThem) {
         FAIL() << "a folder was read as a file";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), path("folder.ini"));
+    }
+}
+
+// A pipe would block the open, a device would be read without end: neither
+// is opened for reading, nor is a file too large to be settings.
+TEST_F(IniFileTest, OnlyRegularFilesOfAtMostTheBoundAreRead) {
+    putFileBytes(path("plain.ini"), "[S]\r\nK=v\r\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.ini")));
+    ASSERT_TRUE(QFile::link(path("plain.ini"), path("link.ini")));
+    QDir(dir_.path()).mkdir("folder.ini");
+    QFile large(path("large.ini"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(IniFile::kMaxFileSize + 1));
+    large.close();
+    QFile bound(path("bound.ini"));
+    ASSERT_TRUE(bound.open(QIODevice::WriteOnly) && bound.resize(IniFile::kMaxFileSize));
+    bound.close();
+
+    const struct {
+        const char* name;
+        const char* reason; // nothing when the file is read
+        const char* value;  // of K in [S] when the file is read
+    } cases[] = {
+        {"plain.ini", nullptr, "v"},
+        {"link.ini", nullptr, "v"},
+        {"bound.ini", nullptr, ""},
+        {"pipe.ini", "is not a regular file (a named pipe)", nullptr},
+        {"zero.ini", "is not a regular file (a device)", nullptr},
+        {"folder.ini", "is not a regular file (a folder)", nullptr},
+        {"large.ini", "holds 16777217 bytes, more than the 16777216 bytes", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const IniDocument document = IniFile(path(c.name)).read();
+            ASSERT_EQ(c.reason, nullptr) << "the file was read";
+            EXPECT_EQ(document.readString(u"S", u"K", {}), c.value);
+        } catch (const FileError& error) {
+            ASSERT_NE(c.reason, nullptr) << error.what();
+            EXPECT_EQ(error.path(), path(c.name));
+            EXPECT_TRUE(error.reason().startsWith(QString::fromLatin1(c.reason))) << error.what();
+        }
     }
 }

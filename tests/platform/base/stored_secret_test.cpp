@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,12 +25,10 @@ class StoredSecretsTest : public ::testing::Test {
 protected:
     QString configFolder() const { return dir_.filePath("config/Dorvanel"); }
     QString keyPath() const { return configFolder() + "/secret.key"; }
-    QString storedValue() const {
-        return settings_.read().readString(u"CONFIG_MAIL", u"PASSWORD", {});
-    }
+    QString storedValue() const { return file_.readString(u"CONFIG_MAIL", u"PASSWORD", {}); }
 
     QTemporaryDir dir_;
-    IniFile settings_{dir_.filePath("alertes_mails.ini")};
+    IniDocument file_{dir_.filePath("alertes_mails.ini"), {}};
     StoredSecrets secrets_{configFolder()};
 };
 
@@ -44,24 +46,23 @@ TEST(CryptDecryptXor, XorsEachCharacterWithTheCyclingKeyAndRestoresWithTheSameCa
 }
 
 TEST_F(StoredSecretsTest, ASavedSecretIsProtectedAndReadsBack) {
-    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
     const QString first = storedValue();
     EXPECT_TRUE(StoredSecrets::isProtected(first)) << first.toStdString();
     EXPECT_FALSE(first.contains(kSecret));
-    EXPECT_EQ(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), kSecret);
+    EXPECT_EQ(secrets_.read(file_, u"CONFIG_MAIL", u"PASSWORD"), kSecret);
 
-    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
     EXPECT_NE(storedValue(), first) << "the nonce must differ from save to save";
-    EXPECT_EQ(StoredSecrets(configFolder()).read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"),
-              kSecret);
+    EXPECT_EQ(StoredSecrets(configFolder()).read(file_, u"CONFIG_MAIL", u"PASSWORD"), kSecret);
 }
 
 TEST_F(StoredSecretsTest, TheKeyIsMadeOnTheFirstSaveReadableByItsOwnerOnly) {
-    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", QString());
+    secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", QString());
     EXPECT_EQ(storedValue(), "");
     EXPECT_FALSE(QFile::exists(keyPath())) << "an empty secret needs no key";
 
-    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
     const QFileInfo key(keyPath());
     ASSERT_TRUE(key.exists());
     EXPECT_EQ(key.size(), 32);
@@ -70,60 +71,113 @@ TEST_F(StoredSecretsTest, TheKeyIsMadeOnTheFirstSaveReadableByItsOwnerOnly) {
     EXPECT_EQ(QDir(configFolder()).entryList(QDir::Files), QStringList{"secret.key"});
 }
 
-TEST_F(StoredSecretsTest, AKeyFileOthersMayReadIsRefusedWithoutShowingTheSecret) {
-    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
-    QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                         QFile::ReadOther);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+// Only a private key file of the user's own seals or opens a secret: a
+// secret sealed with a key that is empty, guessable or readable by others is
+// as good as stored in the clear.
+TEST_F(StoredSecretsTest, AnythingButAPrivateKeyFileOfTheUsersIsRefused) {
+    secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    const QString sealed = storedValue();
+    const QByteArray key = fileBytes(keyPath());
+    const QString elsewhere = dir_.filePath("elsewhere.key");
+    putFileBytes(elsewhere, key);
+    QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner);
+    const QString nowhere = dir_.filePath("nowhere");
+    const auto putKey = [&](const QByteArray& bytes, QFile::Permissions permissions) {
+        putFileBytes(keyPath(), bytes);
+        QFile::setPermissions(keyPath(), permissions);
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"dangling link", [&] { QFile::link(nowhere, keyPath()); }, "is a symbolic link"},
+        {"link to a key", [&] { QFile::link(elsewhere, keyPath()); }, "is a symbolic link"},
+        {"mode 0644", [&] { putKey(key, owner | QFile::ReadGroup | QFile::ReadOther); },
+         "is open to other users (mode 0644)"},
+        {"short key", [&] { putKey(key.left(16), owner); }, "does not hold a key of 32 bytes"},
+        {"long key", [&] { putKey(key + 'x', owner); }, "does not hold a key of 32 bytes"},
+        {"empty key", [&] { putKey({}, owner); }, "does not hold a key of 32 bytes"},
+        {"pipe", [&] { ::mkfifo(QFile::encodeName(keyPath()).constData(), 0600); },
+         "is not a regular file"},
+        {"folder", [&] { QDir().mkdir(keyPath()); }, "is not a regular file"},
+    };
+    if (::geteuid() == 0) {
+        cases.push_back(
+            {"another user's key",
+             [&] {
+                 putKey(key, owner);
+                 ASSERT_EQ(::chown(QFile::encodeName(keyPath()).constData(), 65534, 65534), 0);
+             },
+             "belongs to another user"});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray entry = QFile::encodeName(keyPath());
+        if (::unlink(entry.constData()) != 0)
+            ::rmdir(entry.constData());
+        c.make();
+        const QString expected = keyPath() + ": " + c.reason;
         try {
-            if (attempt == 0)
-                secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
-            else
-                secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
-            FAIL() << "the key file was used";
+            secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+            FAIL() << "a secret was sealed";
         } catch (const FileError& error) {
-            EXPECT_TRUE(
-                error.message().contains(keyPath() + ": is open to other users (mode 0644)"))
+            EXPECT_EQ(error.path(), file_.path());
+            EXPECT_TRUE(error.reason().startsWith("the secret \"PASSWORD\" of [CONFIG_MAIL] "
+                                                  "cannot be saved: " +
+                                                  expected))
                 << error.what();
             EXPECT_FALSE(error.message().contains(kSecret));
         }
+        EXPECT_EQ(storedValue(), sealed) << "the stored value changed";
+        try {
+            secrets_.read(file_, u"CONFIG_MAIL", u"PASSWORD");
+            FAIL() << "a secret was opened";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.message().contains(expected)) << error.what();
+        }
+        EXPECT_FALSE(QFile::exists(nowhere)) << "a key was made through the link";
     }
 }
 
 TEST_F(StoredSecretsTest, ASecretSealedWithAnotherKeyGivesAnErrorNamingTheSettingNotTheSecret) {
-    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
+    secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", kSecret);
     QFile::remove(keyPath());
-    StoredSecrets(configFolder()).write(settings_, u"OTHER", u"x", "new key");
+    StoredSecrets(configFolder()).write(file_, u"OTHER", u"x", "new key");
     try {
-        secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
+        secrets_.read(file_, u"CONFIG_MAIL", u"PASSWORD");
         FAIL() << "a secret opened with the wrong key";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), settings_.path());
+        EXPECT_EQ(error.path(), file_.path());
         EXPECT_TRUE(error.reason().contains("\"PASSWORD\" of [CONFIG_MAIL]")) << error.what();
         EXPECT_FALSE(error.message().contains(kSecret));
     }
 
-    settings_.writeString(u"CONFIG_MAIL", u"PASSWORD", "SBX1:not base64!");
-    EXPECT_THROW(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), FileError);
+    file_.setString(u"CONFIG_MAIL", u"PASSWORD", "SBX1:not base64!");
+    EXPECT_THROW(secrets_.read(file_, u"CONFIG_MAIL", u"PASSWORD"), FileError);
     QFile::remove(keyPath());
-    EXPECT_THROW(secrets_.read(settings_.read(), u"OTHER", u"x"), FileError);
+    EXPECT_THROW(secrets_.read(file_, u"OTHER", u"x"), FileError);
 }
 
 TEST_F(StoredSecretsTest, TheOlderFormIsReadWithTheConfiguredKeyAndRewrittenProtected) {
     const QString oldDefault = crypt_decrypt_xor(kSecret, QStringLiteral("€"));
-    settings_.writeString(u"CONFIG_MAIL", u"PASSWORD", oldDefault);
-    EXPECT_EQ(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), kSecret);
+    file_.setString(u"CONFIG_MAIL", u"PASSWORD", oldDefault);
+    EXPECT_EQ(secrets_.read(file_, u"CONFIG_MAIL", u"PASSWORD"), kSecret);
 
     QDir().mkpath(configFolder());
-    IniFile(configFolder() + "/Dorvanel.ini").writeString(u"SECRETS", u"OLDER_FORM_KEY", "Z");
+    putFileBytes(configFolder() + "/Dorvanel.ini", "[SECRETS]\r\nOLDER_FORM_KEY=Z\r\n");
     EXPECT_EQ(secrets_.olderFormKey(), "Z");
-    settings_.writeString(u"CONFIG_MAIL", u"PASSWORD", crypt_decrypt_xor(kSecret, "Z"));
-    const QString secret = secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD");
+    file_.setString(u"CONFIG_MAIL", u"PASSWORD", crypt_decrypt_xor(kSecret, "Z"));
+    const QString secret = secrets_.read(file_, u"CONFIG_MAIL", u"PASSWORD");
     EXPECT_EQ(secret, kSecret);
 
-    secrets_.write(settings_, u"CONFIG_MAIL", u"PASSWORD", secret);
+    secrets_.write(file_, u"CONFIG_MAIL", u"PASSWORD", secret);
     EXPECT_TRUE(StoredSecrets::isProtected(storedValue()));
-    EXPECT_EQ(secrets_.read(settings_.read(), u"CONFIG_MAIL", u"PASSWORD"), kSecret);
+    EXPECT_EQ(secrets_.read(file_, u"CONFIG_MAIL", u"PASSWORD"), kSecret);
 }
 
 TEST(UserConfigFolder, FollowsXdgConfigHome) {
@@ -132,7 +186,7 @@ TEST(UserConfigFolder, FollowsXdgConfigHome) {
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     EXPECT_EQ(userConfigFolder(), home.path() + "/Dorvanel");
     StoredSecrets secrets;
-    IniFile settings(home.filePath("teleinfo_cfg.ini"));
+    IniDocument settings(home.filePath("teleinfo_cfg.ini"), {});
     secrets.write(settings, u"CONFIG_COSM", u"key", "abc");
     EXPECT_TRUE(QFile::exists(home.path() + "/Dorvanel/secret.key"));
     if (previous.isNull())

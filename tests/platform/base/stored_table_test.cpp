@@ -1,7 +1,4 @@
 #include "platform/base/stored_table.h"
-#include "tests/support/files.h"
-
-#include <QTemporaryDir>
 
 #include "tests/support/qt_printers.h"
 
@@ -13,8 +10,7 @@ class StoredTableTest : public ::testing::Test {
 protected:
     IniDocument stored(const QByteArray& text) const { return IniDocument("t.ini", text); }
 
-    QTemporaryDir dir_;
-    IniFile file_{dir_.filePath("alertes_mails.ini")};
+    IniDocument file_;
 };
 
 TextGrid gridOf(const QList<QStringList>& rows) {
@@ -30,18 +26,18 @@ TextGrid gridOf(const QList<QStringList>& rows) {
 
 TEST_F(StoredTableTest, WritesCountsFlagThenNonEmptyCellsColumnAfterColumn) {
     stored_table::write(file_, gridOf({{"a", "", "c"}, {"d", "e", ""}}), u"CONFIG_MAIL");
-    EXPECT_EQ(fileBytes(file_.path()), QByteArray("[GENERAL]\r\nCOLCOUNT=3\r\nROWCOUNT=2\r\n"
-                                                  "[CONFIG_MAIL]\r\nTABLEAU VIDE=NON\r\n"
-                                                  "[0]\r\n0=a\r\n1=d\r\n"
-                                                  "[1]\r\n1=e\r\n"
-                                                  "[2]\r\n0=c\r\n"));
+    EXPECT_EQ(file_.toBytes(), QByteArray("[GENERAL]\r\nCOLCOUNT=3\r\nROWCOUNT=2\r\n"
+                                          "[CONFIG_MAIL]\r\nTABLEAU VIDE=NON\r\n"
+                                          "[0]\r\n0=a\r\n1=d\r\n"
+                                          "[1]\r\n1=e\r\n"
+                                          "[2]\r\n0=c\r\n"));
 }
 
 TEST_F(StoredTableTest, TheFlagIsOuiExactlyWhenTheFirstCellIsEmpty) {
     stored_table::write(file_, gridOf({{"", "b"}}), u"CONFIG_COSM");
-    EXPECT_EQ(file_.read().readString(u"CONFIG_COSM", u"TABLEAU VIDE", {}), "OUI");
+    EXPECT_EQ(file_.readString(u"CONFIG_COSM", u"TABLEAU VIDE", {}), "OUI");
     stored_table::write(file_, gridOf({{" ", ""}}), u"CONFIG_COSM");
-    EXPECT_EQ(file_.read().readString(u"CONFIG_COSM", u"TABLEAU VIDE", {}), "NON");
+    EXPECT_EQ(file_.readString(u"CONFIG_COSM", u"TABLEAU VIDE", {}), "NON");
 }
 
 TEST_F(StoredTableTest, ReadsBackExactlyAsSavedAfterACellIsEmptiedAndARowRemoved) {
@@ -56,19 +52,18 @@ TEST_F(StoredTableTest, ReadsBackExactlyAsSavedAfterACellIsEmptiedAndARowRemoved
 
     TextGrid readBack(17, 1);
     readBack.setCell(5, 0, "earlier content");
-    ASSERT_TRUE(stored_table::read(file_.read(), readBack));
+    ASSERT_TRUE(stored_table::read(file_, readBack));
     EXPECT_EQ(readBack, grid);
-    EXPECT_FALSE(fileBytes(file_.path()).contains("r1c")) << fileBytes(file_.path()).constData();
-    EXPECT_FALSE(fileBytes(file_.path()).contains("r0c1"));
+    EXPECT_FALSE(file_.toBytes().contains("r1c")) << file_.toBytes().constData();
+    EXPECT_FALSE(file_.toBytes().contains("r0c1"));
 }
 
 TEST_F(StoredTableTest, SavingLeavesTheOwnersOtherKeysAndOtherSectionsAlone) {
-    file_.writeString(u"CONFIG_MAIL", u"ACTIF", "1");
-    file_.writeString(u"CONFIG_ALERTE", u"REACTIVATION", "60");
+    file_.setString(u"CONFIG_MAIL", u"ACTIF", "1");
+    file_.setString(u"CONFIG_ALERTE", u"REACTIVATION", "60");
     stored_table::write(file_, gridOf({{"a"}}), u"CONFIG_MAIL");
-    const IniDocument ini = file_.read();
-    EXPECT_EQ(ini.readString(u"CONFIG_MAIL", u"ACTIF", {}), "1");
-    EXPECT_EQ(ini.readString(u"CONFIG_ALERTE", u"REACTIVATION", {}), "60");
+    EXPECT_EQ(file_.readString(u"CONFIG_MAIL", u"ACTIF", {}), "1");
+    EXPECT_EQ(file_.readString(u"CONFIG_ALERTE", u"REACTIVATION", {}), "60");
 }
 
 TEST_F(StoredTableTest, ATableWithoutBothCountsIsNotRead) {
@@ -107,4 +102,17 @@ TEST_F(StoredTableTest, EveryCellOfTheReadGridIsSetSoNothingEarlierRemains) {
                                           "[1]\r\n0=new\r\n"),
                                    grid));
     EXPECT_EQ(grid, gridOf({{"", "new"}, {"", ""}}));
+}
+
+// Key "r" holds row r as the writer names it; a name written otherwise is
+// another key, and of two keys of one name the first counts.
+TEST_F(StoredTableTest, EachCellIsTheFirstKeyNamedByItsRowNumber) {
+    TextGrid grid(2, 3);
+    ASSERT_TRUE(stored_table::read(stored("[GENERAL]\r\nCOLCOUNT=2\r\nROWCOUNT=3\r\n"
+                                          "[0]\r\n1=first\r\n1=second\r\n01=leading zero\r\n"
+                                          "+2=sign\r\n 2 = blanks \r\nx=other\r\n5=beyond\r\n"
+                                          "[1]\r\n0=\r\n0=after an empty one\r\n"
+                                          "[1]\r\n2=second section of the name\r\n"),
+                                   grid));
+    EXPECT_EQ(grid, gridOf({{"", ""}, {"first", ""}, {"blanks", ""}}));
 }
