@@ -1,5 +1,7 @@
 #include "controls/vcl_canvas.h"
 
+#include "platform/ui/pixel_font.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -193,7 +195,8 @@ QPainter& TCanvas::painter() {
 void TCanvas::applyFont() {
     if (fontApplied_ && appliedFont_.Name == Font.Name && appliedFont_.Size == Font.Size)
         return;
-    font_ = QFont(Font.Name);
+    font_ = QFont();
+    font_.setFamilies(fontFamilies(Font.Name));
     font_.setPixelSize(pixelSizeOf(Font.Size));
     metrics_ = std::make_unique<QFontMetrics>(font_);
     appliedFont_ = Font;

@@ -13,8 +13,9 @@
 class MeterSource {
 public:
     // "none", a meter model profile (parse_meter_profile), or
-    // "file:PATH[@BAUD]" (1200 baud when not given). Nothing on a bad spec or
-    // an unreadable or empty file; `error` then says why.
+    // "file:PATH[@BAUD]" (when not given, 9600 baud if the file's first frame
+    // is a standard one, else 1200). Nothing on a bad spec or an unreadable
+    // or empty file; `error` then says why.
     static std::unique_ptr<MeterSource> create(const std::string& spec, const std::string& address,
                                                std::string& error);
 

@@ -1,10 +1,13 @@
 #pragma once
 
 // The COM port of a simulated chip: a pseudo-terminal whose far end the
-// programs open as a serial port. The simulator keeps the far end open
-// itself too, so that the terminal lives while no program holds it.
+// programs open as a serial port. While no program holds the far end, the
+// simulator holds it itself, so that the terminal lives on and bytes that
+// nobody reads are bounded as on the chip.
 
 #include <string>
+
+#include <termios.h>
 
 class PtyPort {
 public:
@@ -27,10 +30,19 @@ public:
     // Throws away what the far end wrote.
     void drain();
 
+    // Follows the programs at the far end; called on every tick. True when a
+    // program went away without putting the line back as it found it (it
+    // was killed): the terminal would then refuse every later program, so it
+    // must be replaced by a fresh one.
+    bool leftUnusable();
+
     static constexpr int backlog_limit = 1024;
 
 private:
+    void holdFarEnd();
+
     int master_ = -1;
-    int slave_ = -1;
+    int slave_ = -1; // the simulator's own far end, while no program holds it
     std::string path_;
+    termios fresh_{}; // the line as a program finds it
 };

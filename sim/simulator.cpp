@@ -1,6 +1,7 @@
 #include "sim/simulator.h"
 
 #include "platform/device/d2xx_record_text.h"
+#include "sim/chip_records.h"
 
 #include <chrono>
 #include <cmath>
@@ -48,12 +49,21 @@ std::string prefixed_record(const ChipRecord& record, const std::string& prefix)
 }
 
 std::string meter_address(size_t place, int meter) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "0217620%03zu%02d", place % 1000, meter);
     return text;
 }
 
 } // namespace
+
+DeviceSpec one_tic_spec(const std::string& serialNumber, const std::string& meter1) {
+    DeviceSpec spec;
+    spec.record = one_tic_record(serialNumber);
+    spec.meter1 = meter1;
+    spec.meter2 = "none";
+    spec.meterInputs = 1;
+    return spec;
+}
 
 std::string LogEntry::text() const {
     return function + '(' + arguments + ") = " + std::to_string(status);
@@ -66,7 +76,7 @@ std::string DeviceState::text() const {
                       " serial=" + percent_encode(active.serialNumber) +
                       " open=" + std::to_string(open) + " bitbang=" + std::to_string(bitBang) +
                       " mask=" + std::to_string(bitMask) + " pins=" + std::to_string(pins);
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < meterInputs; ++m) {
         const std::string n = std::to_string(m + 1);
         out += " line" + n + '=' + std::to_string(line[m]) + " meter" + n + '=' +
                percent_encode(source[m]) + " silenced" + n + '=' + std::to_string(silenced[m]);
@@ -89,17 +99,24 @@ Simulator::~Simulator() {
 
 int Simulator::addDevice(const DeviceSpec& spec, std::string* error) {
     std::lock_guard lock(mutex_);
+    const auto failed = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    if (spec.meterInputs != 1 && spec.meterInputs != 2)
+        return failed("an interface takes one or two meters");
+    if (spec.meterInputs == 1 && spec.meter2 != "none")
+        return failed("the one-meter interface has no meter 2");
     auto device = std::make_unique<Device>();
     const size_t place = devices_.size();
-    std::string why;
+    device->meterInputs = spec.meterInputs;
     for (int m = 0; m < 2; ++m) {
+        std::string why;
         device->meters[m].source = MeterSource::create(m == 0 ? spec.meter1 : spec.meter2,
                                                        meter_address(place, m + 1), why);
-        if (!device->meters[m].source) {
-            if (error)
-                *error = why;
-            return -1;
-        }
+        if (!device->meters[m].source)
+            return failed(why);
     }
     device->stored = device->active = spec.record;
     device->comNumber = spec.comNumber;
@@ -159,6 +176,7 @@ bool Simulator::unplug(int place) {
     device->bitBang = false;
     device->bitMask = 0;
     device->port.reset();
+    device->portReturn.reset();
     return true;
 }
 
@@ -173,10 +191,15 @@ bool Simulator::replug(int place) {
     return true;
 }
 
+void Simulator::setResetAbsence(std::chrono::milliseconds absence) {
+    std::lock_guard lock(mutex_);
+    resetAbsence_ = absence;
+}
+
 bool Simulator::setSilenced(int place, int meter, bool silenced) {
     std::lock_guard lock(mutex_);
     Device* device = deviceAt(place);
-    if (!device || meter < 1 || meter > 2)
+    if (!device || meter < 1 || meter > device->meterInputs)
         return false;
     device->meters[meter - 1].silenced = silenced;
     return true;
@@ -185,7 +208,7 @@ bool Simulator::setSilenced(int place, int meter, bool silenced) {
 bool Simulator::setSource(int place, int meter, const std::string& spec, std::string& error) {
     std::lock_guard lock(mutex_);
     Device* device = deviceAt(place);
-    if (!device || meter < 1 || meter > 2) {
+    if (!device || meter < 1 || meter > device->meterInputs) {
         error = "no such device or meter";
         return false;
     }
@@ -212,6 +235,7 @@ std::optional<DeviceState> Simulator::state(int place) const {
     state.bitMask = device->bitMask;
     state.pins = pinStates(*device);
     state.open = device->open;
+    state.meterInputs = device->meterInputs;
     for (int m = 0; m < 2; ++m) {
         state.line[m] = pinLevel(*device, m);
         state.source[m] = device->meters[m].source->spec();
@@ -397,8 +421,10 @@ FT_STATUS Simulator::resetPort(FT_HANDLE handle) {
     FT_STATUS status = FT_OK;
     if (Device* device = deviceOf(handle, status)) {
         // The chip drops off the bus and comes back: the port a program held
-        // is gone, the pins are inputs again.
-        device->port = std::make_unique<PtyPort>();
+        // is gone, a new one appears once the chip is enumerated again, the
+        // pins are inputs again.
+        device->port.reset();
+        device->portReturn = std::chrono::steady_clock::now() + resetAbsence_;
         device->bitBang = false;
         device->bitMask = 0;
     }
@@ -449,8 +475,14 @@ void Simulator::run() {
         const auto now = clock::now();
         const double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        for (const auto& device : devices_)
+        for (const auto& device : devices_) {
+            const bool portBack = device->portReturn && now >= *device->portReturn;
+            if (portBack)
+                device->portReturn.reset();
+            if (portBack || (device->port && device->port->leftUnusable()))
+                device->port = std::make_unique<PtyPort>();
             streamTo(*device, seconds);
+        }
     }
 }
 
@@ -459,7 +491,7 @@ void Simulator::run() {
 void Simulator::streamTo(Device& device, double seconds) {
     std::string heard[2];
     const int portBaud = device.port ? device.port->baudRate() : 0;
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < device.meterInputs; ++m) {
         Meter& meter = device.meters[m];
         const int baud = meter.source->baudRate();
         meter.owed += seconds * baud / bits_per_character * speed_;

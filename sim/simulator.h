@@ -14,6 +14,7 @@
 #include "sim/pty_port.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -28,7 +29,14 @@ struct DeviceSpec {
     int comNumber = 0; // 0: the next number after the highest in use
     std::string meter1 = "historic-base";
     std::string meter2 = "standard-base";
+    // Meter inputs of the interface's board: the one-meter interface has
+    // only meter 1's, and meter2 is then "none".
+    int meterInputs = 2;
 };
+
+// The one-meter interface: its chip's record, and meter 1's input only.
+DeviceSpec one_tic_spec(const std::string& serialNumber,
+                        const std::string& meter1 = "historic-base");
 
 struct LogEntry {
     std::string function;
@@ -46,6 +54,7 @@ struct DeviceState {
     bool bitBang = false;
     uint8_t bitMask = 0;
     uint8_t pins = 0; // CBUS0..CBUS3 levels
+    int meterInputs = 2;
     bool line[2] = {false, false};
     std::string source[2];
     bool silenced[2] = {false, false};
@@ -57,6 +66,7 @@ class Simulator final : public D2xxBackend {
 public:
     // `speed` multiplies the meters' output rate.
     explicit Simulator(double speed = 1);
+    static constexpr std::chrono::milliseconds default_reset_absence{1000};
     ~Simulator() override;
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
@@ -67,6 +77,9 @@ public:
 
     bool unplug(int place);
     bool replug(int place);
+    // How long a chip's port stays away after FT_ResetPort, while the chip
+    // is enumerated again.
+    void setResetAbsence(std::chrono::milliseconds absence);
     bool setSilenced(int place, int meter, bool silenced);
     bool setSource(int place, int meter, const std::string& spec, std::string& error);
     std::optional<DeviceState> state(int place) const;
@@ -103,8 +116,11 @@ private:
         bool bitBang = false;
         uint8_t bitMask = 0;
         std::unique_ptr<PtyPort> port;
+        // When the port comes back after a reset.
+        std::optional<std::chrono::steady_clock::time_point> portReturn;
         Meter meters[2];
         bool open = false;
+        int meterInputs = 2;
     };
     struct Handle {
         size_t place;
@@ -125,6 +141,7 @@ private:
     void streamTo(Device& device, double seconds);
 
     double speed_;
+    std::chrono::milliseconds resetAbsence_ = default_reset_absence;
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Device>> devices_;
     std::map<uintptr_t, Handle> handles_;

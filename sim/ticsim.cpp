@@ -34,13 +34,16 @@ Options:
   --socket PATH     socket of the simulator (default $XDG_RUNTIME_DIR/ticsim.sock,
                     else /tmp/ticsim-<uid>.sock)
   --speed N         the meters send N times faster than their baud rate (default 1)
+  --reset-absence MS
+                    a device's COM port is away for MS milliseconds after
+                    FT_ResetPort, while the chip is enumerated again (default 1000)
   --device KIND[,desc=TEXT][,serial=TEXT][,com=N]
                     adds a device (default: one "usb" device). KIND is
                       usb        "Interface USB -> Compteur", two-meter mode
                       usb-1cpt   the same interface in one-meter mode
                       xbee       "Interface XBEE -> Compteur", two-meter mode
                       xbee-1cpt  the XBee interface in one-meter mode
-                      usb1tic    "Interface USB 1 TIC" (meter line 1 always on)
+                      usb1tic    "Interface USB 1 TIC", one meter (its line always on)
                       ft232r     a new FT232R chip, "FT232R USB UART"
                     desc= replaces the USB description, com= sets the COM number
   --meter1 SOURCE   meter on line 1 (CBUS0) of the last device (default historic-base)
@@ -52,7 +55,8 @@ SOURCE is one of
   historic[-base|-hc|-ejp|-tempo][-tri][-inactive]    1200 baud 7E1
   standard[-base|-hc|-ejp|-tempo|-prod][-tri][-inactive]  9600 baud 7E1
   jaune                                               yellow tariff, 1200 baud
-  file:PATH[@BAUD]   the exact bytes of a file, in a loop (1200 baud by default)
+  file:PATH[@BAUD]   the exact bytes of a file, in a loop (by default 9600 baud
+                     when its first frame is a standard one, else 1200)
   none               a meter that sends nothing
 (-tri: three-phase; -inactive: tele-information output not activated)
 
@@ -92,7 +96,7 @@ std::optional<DeviceSpec> parse_device(const std::string& text, size_t place) {
     else if (kind == "xbee" || kind == "xbee-1cpt")
         spec.record = interface_record(InterfaceKind::Xbee, kind == "xbee", serial);
     else if (kind == "usb1tic")
-        spec.record = one_tic_record(serial);
+        spec = one_tic_spec(serial);
     else if (kind == "ft232r")
         spec.record = new_chip_record(serial);
     else
@@ -159,6 +163,7 @@ bool socket_in_use(const std::string& path) {
 int main(int argc, char** argv) {
     std::string socketPath = default_socket_path();
     double speed = 1;
+    long long resetAbsenceMs = Simulator::default_reset_absence.count();
     bool controlMode = false;
     std::vector<DeviceSpec> devices;
     std::vector<std::string> request;
@@ -187,9 +192,17 @@ int main(int argc, char** argv) {
             if (!spec)
                 return fail(std::string("bad device: ") + argv[i]);
             devices.push_back(*spec);
+        } else if (option == "--reset-absence" && hasValue) {
+            const std::string value = argv[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), resetAbsenceMs);
+            if (error != std::errc() || end != value.data() + value.size() || resetAbsenceMs < 0)
+                return fail("bad reset absence: " + value);
         } else if ((option == "--meter1" || option == "--meter2") && hasValue) {
             if (devices.empty())
                 devices.push_back(*parse_device("usb", 0));
+            if (option == "--meter2" && devices.back().meterInputs < 2)
+                return fail("the one-meter interface has no meter 2");
             (option == "--meter1" ? devices.back().meter1 : devices.back().meter2) = argv[++i];
         } else {
             return fail("unknown option or missing value: " + option);
@@ -219,6 +232,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     Simulator simulator(speed);
+    simulator.setResetAbsence(std::chrono::milliseconds(resetAbsenceMs));
     for (const DeviceSpec& spec : devices) {
         std::string error;
         if (simulator.addDevice(spec, &error) < 0)
@@ -233,8 +247,10 @@ int main(int argc, char** argv) {
         const DeviceState state = *simulator.state(place);
         std::cout << "device " << place << ": \"" << state.active.description << "\" serial "
                   << state.active.serialNumber << ", COM" << state.comNumber << " on "
-                  << state.portPath << ", meter 1 " << state.source[0] << ", meter 2 "
-                  << state.source[1] << '\n';
+                  << state.portPath << ", meter 1 " << state.source[0];
+        if (state.meterInputs == 2)
+            std::cout << ", meter 2 " << state.source[1];
+        std::cout << '\n';
     }
     std::cout << "programs reach it with: export D2XX_SIM=" << socketPath << std::endl;
 

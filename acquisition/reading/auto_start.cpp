@@ -15,6 +15,7 @@ void AutoStart::arme() {
     w_.Timer_minimise->setInterval(kFirstTickMs);
     w_.Timer_minimise->start();
     essais_demauto = 0;
+    echec_signale_ = false;
 }
 
 void AutoStart::Timer_minimiseTimer() {
@@ -25,17 +26,21 @@ void AutoStart::Timer_minimiseTimer() {
     }
     w_.Panel_demauto->show();
     if (interface_.interface_trouvee == 1) {
-        // A port that cannot be opened is tried again every second. Its box
-        // opens outside the tick, so that the tries go on while it is shown;
-        // the same box is not opened twice.
+        // The box opens outside the tick, so that the tries go on while it
+        // is shown.
         w_.Timer_minimise->setInterval(kRetryMs);
         try {
             if (!hooks_.lecture_demarree())
                 hooks_.connecter_deconnecter();
         } catch (const ComPortError& error) {
-            const QString text = QString::fromStdString(error.what());
-            QTimer::singleShot(0, w_.Timer_minimise,
-                               [text] { message_box::show(message_box::Kind::Error, text); });
+            hooks_.arret_lecture();
+            if (!echec_signale_) {
+                echec_signale_ = true;
+                QTimer::singleShot(0, w_.Timer_minimise,
+                                   [text = QString::fromStdString(error.what())] {
+                                       message_box::show(message_box::Kind::Error, text);
+                                   });
+            }
             return;
         }
         hooks_.minimise();

@@ -19,6 +19,8 @@ struct AutoStartHooks {
     std::function<void()> scan_interface;
     // Throws ComPortError when the port cannot be opened.
     std::function<void()> connecter_deconnecter;
+    // Stops what a start that failed has armed.
+    std::function<void()> arret_lecture;
     // True once reading has been started.
     std::function<bool()> lecture_demarree;
     std::function<void()> minimise;
@@ -27,7 +29,9 @@ struct AutoStartHooks {
 // The start with the session ("start" argument): starts reading and reduces
 // the window as soon as the interface is found, rescanning every second,
 // and gives up with "ERREUR" after 121 rescans. A reading started by hand
-// meanwhile goes on: the window is then only reduced.
+// meanwhile goes on: the window is then only reduced. A port that cannot be
+// opened is tried again every second, with one error box for the run and
+// nothing left running between the tries.
 class AutoStart {
 public:
     static constexpr int kFirstTickMs = 500;
@@ -43,6 +47,7 @@ public:
     int32_t essais_demauto = 0;
 
 private:
+    bool echec_signale_ = false;
     const InterfaceState& interface_;
     AutoStartWidgets w_;
     AutoStartHooks hooks_;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint8_t direction_lignes = 7;
 constexpr int colonne_alerte_armee = 11;
+constexpr int sonde_port_ms = 100;
 // Packet delimiters: STX, and CR then ETX.
 const QByteArray debut_trame("\x02", 1);
 const QByteArray fin_trame("\r\x03", 2);
@@ -31,7 +32,10 @@ void active(QTimer* timer) {
 
 } // namespace
 
-ReadingControl::ReadingControl(ReadingContext context) : c_(std::move(context)) {}
+ReadingControl::ReadingControl(ReadingContext context) : c_(std::move(context)) {
+    attente_port_.setInterval(sonde_port_ms);
+    QObject::connect(&attente_port_, &QTimer::timeout, [this] { sonde_port(); });
+}
 
 void ReadingControl::connecter_deconnecter() {
     if (c_.ComPort1.Connected() && lecture_active == 1)
@@ -192,6 +196,15 @@ void ReadingControl::reset_module() {
         FT_ResetPort(handle);
         FT_Close(handle);
     }
+    // The kernel enumerates the chip again before its port reappears.
+    fin_attente_port_.setRemainingTime(kAttentePortMs);
+    attente_port_.start();
+}
+
+void ReadingControl::sonde_port() {
+    if (!c_.ComPort1.Present() && !fin_attente_port_.hasExpired())
+        return;
+    attente_port_.stop();
     lecture_active = 0;
     connecter_deconnecter();
 }

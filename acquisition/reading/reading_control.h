@@ -7,7 +7,9 @@
 #include "state/readings.h"
 #include "state/settings_state.h"
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -62,9 +64,13 @@ public:
     // The port failed while reading: reading stops and the error is shown.
     void port_en_echec(const QString& message);
 
-    // Stops reading, resets the interface's chip and starts reading again,
-    // also when it was stopped.
+    // Stops reading and resets the interface's chip, which then leaves the
+    // bus for a moment; once its port is back, reading starts again, also
+    // when it was stopped. The port is awaited without blocking, for at most
+    // kAttentePortMs: a port that does not come back fails the start as a
+    // port that cannot be opened does.
     void reset_module();
+    static constexpr int kAttentePortMs = 5000;
 
     int32_t lecture_active = 0;
     uint8_t signal_cpt1 = 0;
@@ -75,8 +81,12 @@ private:
     void branche_demarrage();
     void selectionne(int meter);
     void regle_vitesse(int meter);
+    void sonde_port();
 
     ReadingContext c_;
+    // The port awaited after a reset.
+    QTimer attente_port_;
+    QDeadlineTimer fin_attente_port_;
 };
 
 // The record folder when none is set: the program's folder, in memory only.

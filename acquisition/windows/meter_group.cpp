@@ -204,8 +204,11 @@ MeterGroup buildMeterGroup(QWidget* parent, int meter, int left) {
         makeLabel(box, withSuffix("Label_sortie_pilote", s), "Etat sortie pilote", 8, 224, 128);
     f.Label_sortie_pilote->setEnabled(false);
     f.zqLed_pilote = makeLamp(box, withSuffix("zqLed_pilote", s), 138, 222, 20, 20, clLime);
+    // Its caption becomes a longer notice text on a yellow-tariff meter; it
+    // ends beside its lamp.
     f.Label_couleur_demain = makeLabel(box, withSuffix("Label_couleur_demain", s),
-                                       "Couleur du lendemain", 180, 224, 150);
+                                       "Couleur du lendemain", 162, 224, 170);
+    f.Label_couleur_demain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f.Label_couleur_demain->setEnabled(false);
     f.zqLed_preavis = makeLamp(box, n.zqLed_preavis, 334, 222, 33, 20, clRed);
 

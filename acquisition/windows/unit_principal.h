@@ -244,6 +244,8 @@ public:
     MailBody Memo_alerte;           // the next mail's body
     // Sends the mail body; throws MailError.
     std::function<void()> envoie_mail;
+    // Evaluates the alerts after each decoded packet (the mail alerts set it).
+    std::function<void()> mail_alerte;
 
     // The start-up, once the shown window first has the focus.
     void Panel1Enter();

@@ -105,6 +105,7 @@ void TForm1::creer_vie() {
         AutoStartHooks{
             [this] { scan_interface(); },
             [this] { connecter_deconnecter(); },
+            [this] { lecture_->arret_lecture(); },
             [this] { return lecture_->lecture_active == 1; },
             [this] { minimise(); },
         });
@@ -151,7 +152,10 @@ void TForm1::relier_decodeur() {
         [this] { echelle_graphe(); },
         [this] { graphe_pa_cpt1(); },
         [this] { graphe_pa_cpt2(); },
-        [this] { alertes_->mail_alerte(); },
+        [this] {
+            if (mail_alerte)
+                mail_alerte();
+        },
         [this] { windows_.Form_pas_teleinfo->show(); },
     };
     decodeur_ = std::make_unique<DecoderContext>(DecoderContext{
@@ -192,8 +196,12 @@ void TForm1::Panel1Enter() {
     const QStringList problems =
         SettingsFiles(repertoire_programme, environment_.secrets)
             .lecture_config(settings_, StringGrid_prog, StringGrid_datastream);
+    // Shown once the start-up is done, so that an automatic start goes on
+    // reading while the box waits for its click.
     if (!problems.isEmpty())
-        message_box::show(message_box::Kind::Error, problems.join(u'\n'));
+        QTimer::singleShot(0, this, [text = problems.join(u'\n')] {
+            message_box::show(message_box::Kind::Error, text);
+        });
     scan_interface();
     affiche_compteur2();
     const std::array<QWidget*, 11> index{Label_index1, Label_index2, Label_index3, Label_index4,

@@ -5,18 +5,49 @@
 #include "controls/zq_led.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
 
 namespace {
 constexpr int kTextPixels = 13;
 constexpr int kFieldHeight = 21;
 constexpr int kLabelHeight = 17;
+constexpr int kSmallestFittedPixels = 9;
+
+class FittingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QFont fitted = fittingFont(*this);
+        if (fitted == font()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(fitted);
+        style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
+};
+
 } // namespace
+
+QFont fittingFont(const QLabel& label) {
+    QFont font = label.font();
+    while (font.pixelSize() > kSmallestFittedPixels &&
+           QFontMetrics(font).horizontalAdvance(label.text()) > label.contentsRect().width())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   int width) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new FittingLabel(text, parent);
     label->setObjectName(name);
     // Captions also carry texts from the meters and the settings.
     label->setTextFormat(Qt::PlainText);

@@ -15,9 +15,12 @@ class TzqLed;
 // The look shared by the program's windows: bold 13 px labels, read-only
 // reading fields (black, yellow 13 px text), lamps and current gauges.
 
-// A bold 13 px label at (x, y), `width` wide.
+// A bold 13 px label at (x, y), `width` wide. A text that the program puts
+// there and that is wider than the label is drawn in a smaller size.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   int width);
+// The font such a label draws its text in.
+QFont fittingFont(const QLabel& label);
 
 // A read-only reading field at (x, y), `width` wide: black background, yellow
 // 13 px text.

@@ -1,5 +1,7 @@
 #include "platform/device/com_data_packet.h"
 
+#include <exception>
+
 namespace {
 
 char foldCase(char c) {
@@ -38,6 +40,7 @@ void ComDataPacket::dropBeforeStart() {
 
 void ComDataPacket::HandleData(const QByteArray& piece) {
     buffer_.append(piece);
+    std::exception_ptr firstError;
     for (;;) {
         dropBeforeStart();
         if (buffer_.isEmpty() || stopString_.isEmpty())
@@ -50,9 +53,17 @@ void ComDataPacket::HandleData(const QByteArray& piece) {
             break;
         const QByteArray packet = buffer_.mid(from, stop - from);
         buffer_.remove(0, stop + stopString_.size());
-        if (onPacket_)
+        if (!onPacket_)
+            continue;
+        try {
             onPacket_(packet);
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
     }
     if (buffer_.size() >= maxBufferSize_)
         buffer_.clear();
+    if (firstError)
+        std::rethrow_exception(firstError);
 }

@@ -12,6 +12,10 @@
 // a packet the first stop text after the start text ends it; what follows is
 // handled as a new stream. When MaxBufferSize bytes or more are still held
 // once a piece has been handled, the buffer is emptied.
+//
+// An error of the packet callback does not hold back the packets that follow
+// it: they are handed on as well, and the first error is raised again once
+// the piece has been handled.
 class ComDataPacket {
 public:
     using PacketHandler = std::function<void(const QByteArray& packet)>;

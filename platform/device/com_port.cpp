@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <exception>
+
 ComPort::ComPort(QObject* parent) : QObject(parent) {
     connect(&serial_, &QSerialPort::readyRead, this, &ComPort::readAvailable);
     connect(&serial_, &QSerialPort::errorOccurred, this, &ComPort::errorOccurred);
@@ -31,6 +33,10 @@ void ComPort::Open() {
     serial_.clear(QSerialPort::Input);
 }
 
+bool ComPort::Present() const {
+    return !d2xx_port_path(port_).isEmpty();
+}
+
 void ComPort::Close() {
     if (serial_.isOpen())
         serial_.close();
@@ -38,8 +44,17 @@ void ComPort::Close() {
 
 void ComPort::readAvailable() {
     const QByteArray piece = serial_.readAll();
-    if (!piece.isEmpty())
+    if (piece.isEmpty())
+        return;
+    // An error that unwinds through QSerialPort's readyRead leaves the port
+    // marked as emitting it: it would never emit readyRead again.
+    try {
         emit rxBuf(piece);
+    } catch (...) {
+        QMetaObject::invokeMethod(
+            this, [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
+    }
 }
 
 void ComPort::errorOccurred(QSerialPort::SerialPortError error) {

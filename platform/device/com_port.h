@@ -19,7 +19,8 @@ public:
 // 7 data bits, odd parity (not checked), 1 stop bit, no flow control, DTR
 // and RTS off, a 2048-byte read buffer. Every received piece is handed on
 // through rxBuf as it arrives; what arrived while the port was closed is
-// dropped when it opens.
+// dropped when it opens. An error raised by a receiver of rxBuf is raised
+// again from the event loop, so that reception goes on.
 class ComPort : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return serial_.isOpen(); }
+    // Whether the port's device exists now; it is absent for a moment while
+    // the interface comes back from a reset.
+    bool Present() const;
 
 signals:
     void rxBuf(const QByteArray& piece);

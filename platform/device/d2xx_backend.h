@@ -37,7 +37,8 @@ public:
     virtual FT_STATUS eeRead(FT_HANDLE handle, ChipRecord& record) = 0;
     virtual FT_STATUS eeProgram(FT_HANDLE handle, const ChipRecord& record) = 0;
 
-    // Device path of the serial port numbered N ("COMN"); empty when unknown.
+    // Device path of the serial port numbered N ("COMN"); empty when unknown
+    // or absent now.
     virtual std::string portPath(int comNumber) = 0;
 };
 

@@ -220,8 +220,14 @@ public:
         });
     }
 
+    // While the chip is away (a reset, an operation with the driver
+    // detached), its tty is gone from sysfs.
     std::string portPath(int comNumber) override {
-        return "/dev/ttyUSB" + std::to_string(comNumber);
+        const std::string name = "ttyUSB" + std::to_string(comNumber);
+        std::error_code error;
+        if (!std::filesystem::exists("/sys/class/tty/" + name, error))
+            return {};
+        return "/dev/" + name;
     }
 
 private:

@@ -1,13 +1,14 @@
 #include "platform/ui/pixel_font.h"
 
 #include <QFont>
-#include <QStringList>
+
+QStringList fontFamilies(const QString& designFace) {
+    return {designFace, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")};
+}
 
 QFont pixelFont(int pixels, bool bold) {
-    // Narrow faces first: the design's captions fit their places in them.
     QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setFamilies(fontFamilies(QStringLiteral("Arial")));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

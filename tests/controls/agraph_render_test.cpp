@@ -1,3 +1,4 @@
+#include "controls/vcl_canvas.h"
 #include "controls/zq_agraph.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"
@@ -224,6 +225,26 @@ TEST_F(ProgramChart, VerticalLabelsAtTopBottomAndDivisions) {
     EXPECT_GT(inkIn(image, T, T + 8), 0);
     chart.setScaleText({stBottom});
     EXPECT_EQ(inkIn(image, T, T + GH), 0) << "no vertical labels";
+}
+
+// The top label of a power scale of five digits lies whole inside the left
+// margin: it holds as much ink as the same text drawn where nothing cuts it.
+TEST_F(ProgramChart, FiveDigitPowerLabelsFitTheLeftMargin) {
+    chart.setVertMaxVal(12000);
+    chart.setVertUnit(QStringLiteral("VA"));
+    QImage alone(2 * L, 30, QImage::Format_RGB32);
+    alone.fill(toRgb32(chart.BGColor()));
+    TCanvas canvas(alone);
+    canvas.Brush.Color = chart.BGColor();
+    canvas.Font.Size = chart.TextSize();
+    canvas.Font.Color = chart.TextColor();
+    const QString top = QStringLiteral("12000.0VA");
+    canvas.TextOut(2, 0, top);
+    const int height = canvas.TextHeight(top);
+    const int ink =
+        alone.width() * 30 - countOf(alone, 0, 0, alone.width(), 30, rgb(240, 240, 240));
+    ASSERT_GT(ink, 0);
+    EXPECT_EQ(inkIn(chart.image(), T, T + height), ink);
 }
 
 TEST(AGraphRender, ZeroDivisorsAndHugeSamplesEndTheRenderingQuietly) {

@@ -5,6 +5,10 @@
 #include "record_buffers.h"
 #include "sim_fixture.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
 #include <cstring>
 
 namespace {
@@ -153,17 +157,27 @@ TEST_F(ChipTest, UnplugInvalidatesHandlesAndPort) {
     EXPECT_FALSE(d2xx_port_path(QStringLiteral("COM1")).isEmpty());
 }
 
-TEST_F(ChipTest, ResetDropsThePortAndKeepsTheHandle) {
+// The chip leaves the bus and is enumerated again: its port is away for the
+// set time.
+TEST_F(ChipTest, ResetDropsThePortForAMomentAndKeepsTheHandle) {
     add(interface_spec());
-    const QString before = d2xx_port_path(QStringLiteral("COM1"));
+    sim.setResetAbsence(std::chrono::milliseconds(300));
     FT_HANDLE handle = openUsb();
     ASSERT_EQ(FT_SetBitMode(handle, 0x71, FT_BITMODE_CBUS_BITBANG), FT_OK);
+    QElapsedTimer away;
+    away.start();
     ASSERT_EQ(FT_ResetPort(handle), FT_OK);
     EXPECT_EQ(pins(handle), 0x00);
     EXPECT_EQ(FT_Close(handle), FT_OK);
-    const QString after = d2xx_port_path(QStringLiteral("COM1"));
-    EXPECT_FALSE(after.isEmpty());
-    EXPECT_NE(after, before);
+    EXPECT_TRUE(d2xx_port_path(QStringLiteral("COM1")).isEmpty());
+    EXPECT_TRUE(sim.state(0)->portPath.empty());
+    QString after;
+    while (after.isEmpty() && away.elapsed() < 10000) {
+        QThread::msleep(10);
+        after = d2xx_port_path(QStringLiteral("COM1"));
+    }
+    EXPECT_GE(away.elapsed(), 300);
+    EXPECT_TRUE(QFile::exists(after)) << after.toStdString();
 }
 
 TEST_F(ChipTest, ComNumbersFollowTheDevices) {

@@ -186,4 +186,27 @@ TEST(MeterSource, FileIsPlayedInALoopAtItsBaudRate) {
     EXPECT_EQ(MeterSource::create("jaune", "021762000101", error)->baudRate(), 1200);
 }
 
+// Without a rate, a file plays at the rate of its first frame's mode: the
+// captures beside the checkout are named h... (historic) and s... (standard).
+TEST(MeterSource, FileWithoutRatePlaysAtItsFirstFramesRate) {
+    const std::filesystem::path folder = DORVANEL_SHARED_FRAMES;
+    if (!std::filesystem::exists(folder))
+        GTEST_SKIP() << "no captured frames at " << folder;
+    int checked = 0;
+    std::string error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".bin")
+            continue;
+        const auto source = MeterSource::create("file:" + entry.path().string(), "", error);
+        ASSERT_TRUE(source) << error;
+        EXPECT_EQ(source->baudRate(), name[0] == 's' ? 9600 : 1200) << name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+
+    const std::string standard = (folder / "s03_linkytic_test_two_groups.bin").string();
+    EXPECT_EQ(MeterSource::create("file:" + standard + "@1200", "", error)->baudRate(), 1200);
+}
+
 } // namespace

@@ -8,6 +8,11 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QThread>
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,8 +101,7 @@ TEST_F(SerialTest, MeterOneHistoricAt1200AndMeterTwoStandardAt9600) {
 }
 
 TEST_F(SerialTest, OneTicInterfaceSendsMeterOneWithoutAnyPinSet) {
-    DeviceSpec oneTic = interface_spec(one_tic_description, "historic-tempo-tri");
-    oneTic.record = one_tic_record("VX000009");
+    DeviceSpec oneTic = one_tic_spec("VX000009", "historic-tempo-tri");
     oneTic.comNumber = 1;
     sim.unplug(0);
     add(oneTic);
@@ -148,6 +152,34 @@ TEST_F(SerialTest, ResetDropsAnOpenPort) {
         port.readAll();
     }
     EXPECT_NE(port.error(), QSerialPort::NoError);
+}
+
+// A program killed while it holds the port leaves the terminal taken and the
+// line as it set it; the simulator then gives the port a fresh terminal.
+TEST_F(SerialTest, APortLeftByAKilledProgramOpensAgain) {
+    selectLines(0x71);
+    const QString left = d2xx_port_path(QStringLiteral("COM1"));
+    {
+        QSerialPort port;
+        ASSERT_TRUE(openPort(port, 1200)) << port.errorString().toStdString();
+        // What the kernel does for a killed program: its descriptor is closed
+        // with the line and the exclusive use as the program set them.
+        const int killed = ::dup(int(port.handle()));
+        ASSERT_GE(killed, 0);
+        termios line{};
+        ASSERT_EQ(tcgetattr(killed, &line), 0);
+        port.close();
+        ASSERT_EQ(tcsetattr(killed, TCSANOW, &line), 0);
+        ASSERT_EQ(ioctl(killed, TIOCEXCL), 0);
+        ::close(killed);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (d2xx_port_path(QStringLiteral("COM1")) == left && timer.elapsed() < time_out_ms)
+        QThread::msleep(10);
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, 1200)) << port.errorString().toStdString();
+    expect_whole_frames(receiveFrames(port, 2), 2, "ADCO ");
 }
 
 } // namespace

@@ -118,6 +118,22 @@ TEST_F(SocketTest, ControlRequests) {
     EXPECT_TRUE(sim.log().empty());
 }
 
+TEST_F(SocketTest, TheOneMeterInterfaceHasNoMeterTwo) {
+    add(one_tic_spec("VX000003"));
+    const std::string state = *client->request("STATE 0");
+    EXPECT_NE(state.find(" meter1=historic-base"), std::string::npos) << state;
+    for (const char* key : {" line2=", " meter2=", " silenced2="})
+        EXPECT_EQ(state.find(key), std::string::npos) << key;
+    EXPECT_EQ(client->request("SOURCE 0 2 standard")->substr(0, 3), "ERR");
+    EXPECT_EQ(client->request("SILENCE 0 2")->substr(0, 3), "ERR");
+
+    DeviceSpec withMeterTwo = one_tic_spec("VX000004");
+    withMeterTwo.meter2 = "standard";
+    std::string error;
+    EXPECT_LT(sim.addDevice(withMeterTwo, &error), 0);
+    EXPECT_EQ(error, "the one-meter interface has no meter 2");
+}
+
 TEST_F(SocketTest, HandlesOfALostConnectionAreClosed) {
     add(interface_spec());
     FT_HANDLE handle = nullptr;
@@ -140,6 +156,19 @@ TEST(SimClient, NoSimulatorMeansNoDevice) {
               FT_OK);
     EXPECT_TRUE(d2xx_port_path(QStringLiteral("COM1")).isEmpty());
     d2xx_use_backend(nullptr);
+}
+
+TEST(Ticsim, RefusesWhatNoInterfaceHas) {
+    for (const char* arguments : {"--device usb1tic --meter2 standard", "--reset-absence -1"}) {
+        SCOPED_TRACE(arguments);
+        QProcess ticsim;
+        ticsim.start(QStringLiteral(TICSIM_PATH),
+                     QString::fromLatin1(arguments).split(u' ') +
+                         QStringList{QStringLiteral("--socket"), QStringLiteral("/nonexistent/s")});
+        ASSERT_TRUE(ticsim.waitForFinished(time_out_ms));
+        EXPECT_EQ(ticsim.exitCode(), 2);
+        EXPECT_TRUE(ticsim.readAllStandardError().startsWith("ticsim: "));
+    }
 }
 
 TEST(Ticsim, HelpSaysHowToStartIt) {

@@ -199,9 +199,7 @@ TEST_F(IotstTest, MeterLineReadBack) {
 }
 
 TEST_F(IotstTest, MeterLinesFollowTheConfiguredPinFunctions) {
-    DeviceSpec oneMeter = interface_spec(one_tic_description);
-    oneMeter.record = one_tic_record("VX000002");
-    add(oneMeter);
+    add(one_tic_spec("VX000002"));
     DeviceSpec newChip = interface_spec();
     newChip.record = new_chip_record("A1234567");
     add(newChip);

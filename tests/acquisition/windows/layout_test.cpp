@@ -1,6 +1,7 @@
 #include "tests/support/window_fixture.h"
 
 #include "acquisition/decoder/field_style.h"
+#include "acquisition/windows/window_style.h"
 #include "controls/zq_agraph.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
@@ -40,9 +41,36 @@ std::vector<QWidget*> groupWidgets(const MeterFields& f) {
     return all;
 }
 
-// The displayed text's width, against the label's.
+// The text is drawn whole, at most a pixel smaller than the label's size.
 bool textFits(const QLabel* label) {
-    return label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
+    const QFont drawn = fittingFont(*label);
+    return QFontMetrics(drawn).horizontalAdvance(label->text()) <= label->width() &&
+           drawn.pixelSize() >= label->font().pixelSize() - 1;
+}
+
+// The group's shown components lie inside its frame, below its caption,
+// apart from each other, and their captions fit.
+void expectTidyGroup(const MeterFields& f) {
+    const std::vector<QWidget*> widgets = groupWidgets(f);
+    const QWidget* group = f.Edit_ADCO->parentWidget();
+    const int captionHeight = QFontMetrics(group->font()).height();
+    const QRect inside = group->rect().adjusted(2, captionHeight, -2, -2);
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        ASSERT_NE(widgets[i], nullptr) << i;
+        if (!widgets[i]->isVisible())
+            continue;
+        EXPECT_TRUE(inside.contains(widgets[i]->geometry()))
+            << qPrintable(widgets[i]->objectName());
+        if (auto* label = qobject_cast<QLabel*>(widgets[i])) {
+            EXPECT_TRUE(textFits(label)) << qPrintable(label->text());
+        }
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+            if (!widgets[j]->isVisible())
+                continue;
+            EXPECT_FALSE(widgets[i]->geometry().intersects(widgets[j]->geometry()))
+                << qPrintable(widgets[i]->objectName() + " / " + widgets[j]->objectName());
+        }
+    }
 }
 
 } // namespace
@@ -152,28 +180,25 @@ TEST_F(WindowsTest, RowsDoNotOverlapAndCaptionsFit) {
     form.affiche_I();
     for (int meter : {1, 2}) {
         SCOPED_TRACE(meter);
+        expectTidyGroup(form.champs_compteur(meter));
+    }
+}
+
+// The yellow-tariff layout's longer captions ("PREAVIS de dépassement" and
+// the four registers' names) keep to their places.
+TEST_F(WindowsTest, YellowTariffCaptionsFit) {
+    form.show();
+    form.etat_interface.type_interface = 1;
+    readings.trames_depuis_bascule = 1;
+    for (int meter : {1, 2}) {
+        SCOPED_TRACE(meter);
+        readings.cpt_actif = meter;
+        form.ComDataPacket1Packet("\nJAUNE 08:15:21:11:12:DP:00120:00 &\r"
+                                  "\nENERG 000123:000045:000000:001000 /\r\nPERCC 00 M");
         const MeterFields f = form.champs_compteur(meter);
-        const std::vector<QWidget*> widgets = groupWidgets(f);
-        // Below the caption, inside the frame.
-        const QWidget* group = f.Edit_ADCO->parentWidget();
-        const int captionHeight = QFontMetrics(group->font()).height();
-        const QRect inside = group->rect().adjusted(2, captionHeight, -2, -2);
-        for (size_t i = 0; i < widgets.size(); ++i) {
-            ASSERT_NE(widgets[i], nullptr) << i;
-            if (!widgets[i]->isVisible())
-                continue;
-            EXPECT_TRUE(inside.contains(widgets[i]->geometry()))
-                << qPrintable(widgets[i]->objectName());
-            if (auto* label = qobject_cast<QLabel*>(widgets[i])) {
-                EXPECT_TRUE(textFits(label)) << qPrintable(label->text());
-            }
-            for (size_t j = i + 1; j < widgets.size(); ++j) {
-                if (!widgets[j]->isVisible())
-                    continue;
-                EXPECT_FALSE(widgets[i]->geometry().intersects(widgets[j]->geometry()))
-                    << qPrintable(widgets[i]->objectName() + " / " + widgets[j]->objectName());
-            }
-        }
+        ASSERT_EQ(f.Label_couleur_demain->text(), QStringLiteral("PREAVIS de dépassement"));
+        ASSERT_EQ(f.Label_index[0]->text(), QStringLiteral("H. Pleine Hiver ou Pointe Mobile(PM)"));
+        expectTidyGroup(f);
     }
 }
 

@@ -33,8 +33,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -69,11 +71,11 @@ protected:
 
     int addInterface(const char* description, const std::string& meter1,
                      const std::string& meter2) {
+        if (description == std::string(one_tic_description))
+            return add(one_tic_spec("VX000003", meter1));
         DeviceSpec spec = interface_spec(description, meter1, meter2);
         if (description == std::string(xbee_description))
             spec.record = interface_record(InterfaceKind::Xbee, true, "VX000002");
-        if (description == std::string(one_tic_description))
-            spec.record = one_tic_record("VX000003");
         return add(spec);
     }
 
@@ -249,6 +251,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoMeterCase{xbee_description, " XBEE 2 compteurs", 10000, 2}),
     [](const auto& info) { return info.param.dropped == 1 ? "Usb" : "Xbee"; });
 
+// An error of the alert evaluation does not end reception: the packet is
+// counted, the next ones are decoded and counted, and the error is shown once.
+TEST_F(ProgramTest, AnErrorOfThePacketHandlerIsShownOnceAndReceptionGoesOn) {
+    putFileBytes(folder.filePath(QStringLiteral("alertes_mails.ini")),
+                 "[CONFIG_MAIL]\r\nACTIF=1\r\nTABLEAU VIDE=NON\r\n");
+    addInterface(wired_description, "historic-base", "standard-base");
+    int evaluations = 0;
+    beforeShow = [&](TForm1& window) {
+        window.mail_alerte = [&] {
+            if (++evaluations == 1)
+                throw std::runtime_error("Echec de l'envoi du mail");
+        };
+    };
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([&] { return evaluations >= 4; }));
+    EXPECT_EQ(evaluations, readings.trames_cpt1 + readings.trames_cpt2);
+    EXPECT_FALSE(form().Edit_index1->text().isEmpty());
+    EXPECT_TRUE(reading());
+    ASSERT_EQ(boxTexts(), QStringList{QStringLiteral("Echec de l'envoi du mail")});
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+}
+
 TEST_F(ProgramTest, MeterTwoNotWiredTripsTheWatchAfterTheFirstSwitch) {
     addInterface(wired_description, "historic-base", "none");
     startProgram();
@@ -377,18 +402,40 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
     EXPECT_TRUE(waitForPackets(1, 2));
 }
 
-TEST_F(ProgramTest, ResetModuleWhileStoppedStartsReading) {
+// After a reset the chip's port is away while the chip is enumerated again:
+// reading starts once it is back, also when it was stopped.
+TEST_F(ProgramTest, ResetModuleStartsReadingOnceThePortIsBack) {
     addInterface(wired_description, "historic-base", "standard-base");
     startProgram();
     ASSERT_EQ(lecture().lecture_active, 0);
     sim.clearLog();
     form().reset_module();
-    EXPECT_TRUE(reading());
     bool reset = false;
     for (const LogEntry& entry : sim.log())
         reset = reset || entry.function == "FT_ResetPort";
     EXPECT_TRUE(reset);
+    EXPECT_FALSE(form().ComPort1->Present());
+    EXPECT_FALSE(reading());
+    ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_TRUE(waitForPackets(1, 2));
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramTest, APortThatDoesNotComeBackAfterAResetFailsTheStartOnce) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    sim.setResetAbsence(std::chrono::minutes(1));
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitForPackets(1, 2));
+    form().reset_module();
+    EXPECT_FALSE(reading());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    QTest::qWait(1500);
+    const QString port = form().ComPort1->Port();
+    EXPECT_EQ(boxTexts(), QStringList{"COM Port Error: Unable to open com port on " + port});
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_EQ(lecture().lecture_active, 0);
+    EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
 }
 
 TEST_F(ProgramTest, APortThatCannotBeReopenedAtASwitchStopsReadingCleanly) {
@@ -409,7 +456,7 @@ TEST_F(ProgramTest, APortThatCannotBeReopenedAtASwitchStopsReadingCleanly) {
     EXPECT_EQ(sim.state(0)->pins & 3, 0);
 }
 
-TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxAtATime) {
+TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxForTheRun) {
     addInterface(wired_description, "historic-base", "standard-base");
     startProgram({QStringLiteral("start")});
     const QString port = form().ComPort1->Port();
@@ -417,25 +464,25 @@ TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxAtATime) {
     ASSERT_FALSE(reading());
     int ticks = 0;
     QObject::connect(form().Timer_minimise, &QTimer::timeout, [&] { ++ticks; });
-    // The first box stays open for three ticks, as a modal box would.
+    // The box stays open for three ticks, as a modal box would.
     int ticksWhileOpen = 0;
-    qsizetype boxesWhenClosed = -1;
     onBox = [&](const message_box::Box&) {
-        if (boxesWhenClosed >= 0)
-            return;
         const int ticksAtOpen = ticks;
         EXPECT_TRUE(waitFor([&] { return ticks >= ticksAtOpen + 3; }));
         ticksWhileOpen = ticks - ticksAtOpen;
-        boxesWhenClosed = boxes.size();
     };
-    ASSERT_TRUE(waitFor([&] { return boxesWhenClosed >= 0; }));
+    ASSERT_TRUE(waitFor([&] { return ticksWhileOpen > 0; }));
     EXPECT_GE(ticksWhileOpen, 3);
-    EXPECT_EQ(boxesWhenClosed, 1);
+    // The tries go on after the click, without a box of their own.
+    const int ticksAtClose = ticks;
+    ASSERT_TRUE(waitFor([&] { return ticks >= ticksAtClose + 3; }));
+    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(boxes[0].text, QStringLiteral("COM Port Error: Unable to open com port on COM99"));
     EXPECT_EQ(form().Timer_minimise->interval(), 1000);
     EXPECT_FALSE(reading());
+    EXPECT_FALSE(form().Timer_presence_signal->isActive());
+    EXPECT_FALSE(form().Timer_sauv->isActive());
 
-    onBox = nullptr;
     form().ComPort1->setPort(port);
     ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_FALSE(form().Timer_minimise->isActive());
@@ -551,10 +598,28 @@ TEST_F(ProgramTest, SettingsFilesThatCannotBeReadAreReportedInOneBox) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("teleinfo_cfg.ini")));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("alertes_mails.ini")));
     startProgram();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    QTest::qWait(100);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("teleinfo_cfg.ini")));
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("alertes_mails.ini")));
+}
+
+// An unattended start does not wait for the click on the settings' problems:
+// reading starts while their box is still open.
+TEST_F(ProgramTest, TheAutomaticStartReadsWhileTheSettingsProblemsAreShown) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("alertes_mails.ini")));
+    addInterface(wired_description, "historic-base", "standard-base");
+    bool readingWhileShown = false;
+    onBox = [&](const message_box::Box& box) {
+        if (box.text.contains(QStringLiteral("alertes_mails.ini")))
+            readingWhileShown = waitFor([&] { return waitForPackets(1, 2); }, 20000);
+    };
+    startProgram({QStringLiteral("start")});
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_TRUE(readingWhileShown);
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 // Without a record folder the records and the yearly file go to the

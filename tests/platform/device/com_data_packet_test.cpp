@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <stdexcept>
+
 namespace {
 
 struct Assembler {
@@ -28,6 +30,27 @@ TEST(ComDataPacket, CutsPacketsFromPiecesOfAnySize) {
         EXPECT_EQ(a.received, (QList<QByteArray>{"\nA 1 x", "\nB 2 y"})) << piece;
         EXPECT_EQ(a.packets.buffer(), QByteArray("\x02\nC"));
     }
+}
+
+// The packets behind one whose handler fails are handed on at once, not
+// with the next piece; the first error comes out once the piece is handled.
+TEST(ComDataPacket, AFailingHandlerHoldsNoPacketBack) {
+    Assembler a;
+    a.packets.setOnPacket([&a](const QByteArray& p) {
+        a.received << p;
+        if (p != "three")
+            throw std::runtime_error(p.toStdString());
+    });
+    try {
+        a.packets.HandleData("\x02one\r\x03\x02two\r\x03\x02three\r\x03\x02"
+                             "fo");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "one");
+    }
+    EXPECT_EQ(a.received, (QList<QByteArray>{"one", "two", "three"}));
+    EXPECT_EQ(a.packets.buffer(), QByteArray("\x02"
+                                             "fo"));
 }
 
 TEST(ComDataPacket, SecondStartInsideAPacketBelongsToIt) {

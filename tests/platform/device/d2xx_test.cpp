@@ -7,6 +7,8 @@
 
 #include "tests/sim/record_buffers.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -55,9 +57,17 @@ TEST_F(FtdiBackendTest, UnknownHandlesAreRefused) {
     }
 }
 
+// "COMN" is /dev/ttyUSBN while the kernel lists that tty, and has no path
+// while the chip is away.
 TEST_F(FtdiBackendTest, ComPortsAreKernelSerialDevices) {
-    EXPECT_EQ(d2xx_port_path(QStringLiteral("COM0")), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(d2xx_port_path(QStringLiteral("COM12")), QStringLiteral("/dev/ttyUSB12"));
+    for (const int number : {0, 12}) {
+        const QString tty = QStringLiteral("ttyUSB%1").arg(number);
+        const QString path = d2xx_port_path(QStringLiteral("COM%1").arg(number));
+        if (QFileInfo::exists(QStringLiteral("/sys/class/tty/") + tty))
+            EXPECT_EQ(path, QStringLiteral("/dev/") + tty);
+        else
+            EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+    }
     for (const char* other : {"/dev/ttyS0", "COMX", "COM-1", "com3"})
         EXPECT_EQ(d2xx_port_path(QString::fromLatin1(other)), QString::fromLatin1(other));
 }
