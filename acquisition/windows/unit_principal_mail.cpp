@@ -19,6 +19,7 @@ void TForm1::relier_alertes() {
             [this] { envoie_mail(); },
             [this](int row) { windows_.Form_alertes_mail->rangee_modifiee(row); },
         });
+    mail_alerte = [this] { alertes_->mail_alerte(); };
     windows_.Form_alertes_mail->relier(AlertDialogHooks{
         [this] { envoie_mail(); },
         [this] {

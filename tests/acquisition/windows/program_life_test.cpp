@@ -581,6 +581,27 @@ TEST_F(ProgramTest, ACurrentAboveItsThresholdMailsOnceThenAgainAfterTheDelay) {
     EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
 }
 
+TEST_F(ProgramTest, AnAlertMailThatCannotBeSentIsShownAndReadingGoesOn) {
+    writeCurrentAlert(folder.path(), secrets, closedPort());
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Envoi du mail impossible")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("s3cr3t-Mot")));
+
+    const int32_t counted = readings.trames_cpt1 + readings.trames_cpt2;
+    ASSERT_TRUE(
+        waitFor([&] { return readings.trames_cpt1 + readings.trames_cpt2 >= counted + 4; }));
+    EXPECT_TRUE(reading());
+    // The waiting alert is not fired again; its line stays for the next mail.
+    EXPECT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    ASSERT_EQ(form().Memo_alerte.lines().size(), 2);
+    EXPECT_TRUE(form().Memo_alerte.lines()[1].startsWith(QStringLiteral("I = ")));
+}
+
 TEST_F(ProgramTest, ARestartMailThatCannotBeSentKeepsItsLinesAndTheAutomaticStartGoesOn) {
     writeCurrentAlert(folder.path(), secrets, closedPort(), 1);
     clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
