@@ -297,7 +297,7 @@ private:
     // The mail alerts: the evaluation, the sending, the dialog's hooks.
     void relier_alertes();
     // The restart mail, once per run when both switches are on; false when
-    // it could not be sent (the error is shown).
+    // it could not be sent (the error is then shown from the event loop).
     bool envoie_mail_redemarrage();
     void FormCreate();
     void FormClose();

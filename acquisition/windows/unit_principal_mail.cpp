@@ -47,7 +47,11 @@ bool TForm1::envoie_mail_redemarrage() {
     try {
         envoie_mail();
     } catch (const std::exception& error) {
-        message_box::show(message_box::Kind::Error, QString::fromUtf8(error.what()));
+        // Shown once the start-up is done, so that the automatic start goes
+        // on while the box waits for its click.
+        QTimer::singleShot(0, this, [text = QString::fromUtf8(error.what())] {
+            message_box::show(message_box::Kind::Error, text);
+        });
         return false;
     }
     return true;

@@ -606,7 +606,8 @@ TEST_F(ProgramTest, ARestartMailThatCannotBeSentKeepsItsLinesAndTheAutomaticStar
     writeCurrentAlert(folder.path(), secrets, closedPort(), 1);
     clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
     startProgram({QStringLiteral("start")});
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Envoi du mail impossible")));
     EXPECT_EQ(form().mail_redemarrage_envoye, 1);
     EXPECT_EQ(form().Memo_alerte.toPlainText(),
