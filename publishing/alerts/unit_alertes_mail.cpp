@@ -3,6 +3,7 @@
 #include "platform/base/int_text.h"
 #include "platform/base/regional.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/pixel_font.h"
 #include "publishing/alerts/alert_table.h"
 #include "publishing/alerts/alert_table_model.h"
 #include "publishing/alerts/mail_texts.h"
@@ -87,9 +88,7 @@ TForm_alertes_mail::TForm_alertes_mail(Settings& settings, TextGrid& StringGrid_
     setObjectName(QStringLiteral("Form_alertes_mail"));
     setWindowTitle(QStringLiteral("Configuration Alerte Mail"));
     setFixedSize(880, 648);
-    QFont text = font();
-    text.setPixelSize(kFontPixels);
-    setFont(text);
+    setFont(pixelFont(kFontPixels, false));
     creer_configuration();
     creer_alertes();
     creer_bas();
@@ -149,9 +148,7 @@ void TForm_alertes_mail::creer_alertes() {
     StringGrid_prog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid_prog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid_prog->setWordWrap(false);
-    QFont cells = StringGrid_prog->font();
-    cells.setPixelSize(kGridFontPixels);
-    StringGrid_prog->setFont(cells);
+    StringGrid_prog->setFont(pixelFont(kGridFontPixels, false));
     StringGrid_prog->setTextElideMode(Qt::ElideNone);
 
     label(g, QStringLiteral("Compteur"), {8, 192, 110, 18});
