@@ -18,6 +18,7 @@ layers=(
   sim
   platform/mail
   platform/device
+  platform/http
   platform/ui
   platform/desktop
   platform/base

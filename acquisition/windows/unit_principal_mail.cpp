@@ -7,7 +7,6 @@
 #include "publishing/alerts/alert_mail.h"
 #include "publishing/alerts/mail_texts.h"
 #include "publishing/alerts/unit_alertes_mail.h"
-#include "state/settings_files.h"
 
 #include <QTimer>
 
@@ -22,10 +21,6 @@ void TForm1::relier_alertes() {
     mail_alerte = [this] { alertes_->mail_alerte(); };
     windows_.Form_alertes_mail->relier(AlertDialogHooks{
         [this] { envoie_mail(); },
-        [this] {
-            SettingsFiles(repertoire_programme, environment_.secrets)
-                .saveAlertSettings(settings_, StringGrid_prog);
-        },
         [this] {
             if (!Timer_mail->isActive())
                 Timer_mail->start();

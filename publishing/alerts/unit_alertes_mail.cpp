@@ -83,8 +83,9 @@ QTime heure_cellule(const QString& texte) {
 } // namespace
 
 TForm_alertes_mail::TForm_alertes_mail(Settings& settings, TextGrid& StringGrid_prog_,
-                                       MailBody& Memo_alerte, QWidget* parent)
-    : QDialog(parent), settings_(settings), grid_(StringGrid_prog_), Memo_alerte_(Memo_alerte) {
+                                       MailBody& Memo_alerte, SettingsFiles files, QWidget* parent)
+    : QDialog(parent), settings_(settings), grid_(StringGrid_prog_), Memo_alerte_(Memo_alerte),
+      files_(std::move(files)) {
     setObjectName(QStringLiteral("Form_alertes_mail"));
     setWindowTitle(QStringLiteral("Configuration Alerte Mail"));
     setFixedSize(880, 648);
@@ -438,7 +439,7 @@ void TForm_alertes_mail::Button_sauvegardeClick() {
         grid_.setCell(col_rearmement, row, QStringLiteral("0"));
     bool saved = false;
     avec_boite_erreur([&] {
-        hooks_.sauvegarde();
+        files_.saveAlertSettings(settings_, grid_);
         saved = true;
     });
     if (saved && settings_.mail_actif == 1)

@@ -3,6 +3,7 @@
 #include "platform/base/text_grid.h"
 #include "publishing/alerts/alert_fields.h"
 #include "publishing/alerts/mail_body.h"
+#include "state/settings_files.h"
 #include "state/settings_state.h"
 
 #include <QDialog>
@@ -24,9 +25,6 @@ class QTimeEdit;
 struct AlertDialogHooks {
     // Sends Memo_alerte; throws MailError.
     std::function<void()> envoie_mail;
-    // Writes the mail settings and the alert table into alertes_mails.ini;
-    // throws FileError.
-    std::function<void()> sauvegarde;
     // Starts Timer_mail unless it runs.
     std::function<void()> active_timer_mail;
 };
@@ -39,7 +37,7 @@ public:
     // Runs FormCreate: the lists filled, the grid's 17 columns with their
     // widths and hidden columns, nb_alertes set to the grid's row count.
     TForm_alertes_mail(Settings& settings, TextGrid& StringGrid_prog, MailBody& Memo_alerte,
-                       QWidget* parent = nullptr);
+                       SettingsFiles files, QWidget* parent = nullptr);
     ~TForm_alertes_mail() override;
 
     void relier(AlertDialogHooks hooks) { hooks_ = std::move(hooks); }
@@ -121,6 +119,7 @@ private:
     Settings& settings_;
     TextGrid& grid_;
     MailBody& Memo_alerte_;
+    SettingsFiles files_;
     AlertTableModel* model_ = nullptr;
     AlertDialogHooks hooks_;
     // The grid's current row when the mouse was last pressed on it.

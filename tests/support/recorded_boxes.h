@@ -2,29 +2,24 @@
 
 #include "platform/ui/message_box.h"
 
-#include <QList>
 #include <QStringList>
 
-// While it lives, the message boxes are recorded instead of shown.
-class RecordedBoxes {
-public:
-    RecordedBoxes()
-        : previous_(
-              message_box::setHandler([this](const message_box::Box& box) { boxes.append(box); })) {
-    }
-    ~RecordedBoxes() { message_box::setHandler(previous_); }
+// While it lives, the boxes that the program would show are kept here
+// instead.
+struct RecordedBoxes {
+    QList<message_box::Box> boxes;
+    message_box::Handler previous =
+        message_box::setHandler([this](const message_box::Box& box) { boxes.append(box); });
+
+    RecordedBoxes() = default;
     RecordedBoxes(const RecordedBoxes&) = delete;
     RecordedBoxes& operator=(const RecordedBoxes&) = delete;
+    ~RecordedBoxes() { message_box::setHandler(previous); }
 
     QStringList texts() const {
-        QStringList list;
+        QStringList shown;
         for (const message_box::Box& box : boxes)
-            list << box.text;
-        return list;
+            shown << box.text;
+        return shown;
     }
-
-    QList<message_box::Box> boxes;
-
-private:
-    message_box::Handler previous_;
 };

@@ -50,7 +50,6 @@ protected:
     AlertDialogTest() {
         dialog.relier({
             [this] { envoie_mail(settings, body, clock); },
-            [this] { files.saveAlertSettings(settings, grid); },
             [this] { ++timerStarts; },
         });
     }
@@ -75,7 +74,7 @@ protected:
     TextGrid grid;
     MailBody body;
     ManualClock clock;
-    TForm_alertes_mail dialog{settings, grid, body};
+    TForm_alertes_mail dialog{settings, grid, body, files};
     RecordedBoxes recorded;
     QList<message_box::Box>& boxes = recorded.boxes;
     int timerStarts = 0;
