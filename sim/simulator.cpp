@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr auto tick = std::chrono::milliseconds(5);
+// The chip hands what its serial input received to USB when its latency
+// timer runs out, every 16 ms by default.
+constexpr auto tick = std::chrono::milliseconds(16);
 constexpr int bits_per_character = 10; // start, 7 data, parity, stop
 
 // The chip's memory holds the three texts in 48 characters at most.
