@@ -375,7 +375,7 @@ TEST_F(ProgramTest, MenuCommandsAreRefusedWhileReadingAndQuitterEndsAfterwards) 
     EXPECT_FALSE(form().isVisible());
 }
 
-TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
+TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBack) {
     addInterface(wired_description, "historic-base", "standard-base");
     startProgram();
     clickLecture();
@@ -389,13 +389,35 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
         boxes[0].text.startsWith(QStringLiteral("COM Port Error: Unable to read com port on COM")));
     EXPECT_FALSE(form().ComPort1->Connected());
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
-    EXPECT_TRUE(form().Button_scan->isEnabled());
     EXPECT_FALSE(form().zqLed_Led_bleu->LedOn());
+    // While it is away the interface is looked for, and missed, every second.
+    ASSERT_TRUE(waitFor(
+        [&] { return form().Label_type_interface->text() == QStringLiteral("pas d'Interface"); }));
+    EXPECT_FALSE(reading());
 
-    // Plugged in again, the interface is found and read as before.
+    // Plugged in again, it is read again without a click, and nothing more
+    // was shown.
+    sim.replug(0);
+    ASSERT_TRUE(waitFor([&] { return reading(); }));
+    EXPECT_TRUE(waitForPackets(1, 2));
+    EXPECT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+}
+
+// A reading started by hand while the interface is looked for again ends the
+// search.
+TEST_F(ProgramTest, AReadingStartedByHandEndsTheSearchForAnUnpluggedInterface) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitForPackets(1, 2));
+    sim.unplug(0);
+    ASSERT_TRUE(waitFor([&] { return lecture().lecture_active == 0; }));
     sim.replug(0);
     form().Button_scan->click();
     clickLecture();
+    ASSERT_TRUE(reading());
+    QTest::qWait(ReadingRecovery::kRetryMs + 500);
+    EXPECT_TRUE(reading());
     EXPECT_TRUE(waitForPackets(1, 2));
 }
 
