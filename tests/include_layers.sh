@@ -17,6 +17,7 @@ layers=(
   state
   sim
   platform/device
+  platform/http
   platform/ui
   platform/desktop
   platform/base

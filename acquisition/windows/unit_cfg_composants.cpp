@@ -3,6 +3,7 @@
 // files, the CSV header and the two buttons on the right.
 #include "acquisition/windows/unit_cfg.h"
 
+#include "platform/ui/component_name.h"
 #include "platform/ui/pixel_font.h"
 
 #include <QButtonGroup>
@@ -23,11 +24,6 @@ namespace {
 constexpr int kTextPixels = 11;
 constexpr int kNameWidth = 80;
 constexpr int kIndent = 20;
-
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -10,6 +10,7 @@
 #include "acquisition/windows/program_environment.h"
 #include "platform/base/text_grid.h"
 #include "platform/device/com_data_packet.h"
+#include "platform/http/http_client.h"
 #include "recording/records/daily_scheduler.h"
 #include "recording/records/recorder.h"
 #include "state/readings.h"
@@ -246,6 +247,14 @@ public:
     std::function<void()> envoie_mail;
     // Evaluates the alerts after each decoded packet (the mail alerts set it).
     std::function<void()> mail_alerte;
+    // The client of both uploads.
+    HttpClient IdHTTP1;
+
+    // The uploads that the minute scheduler starts. send_Cosm raises the
+    // first error met; envoie_BDPV raises a failed request and shows a reply
+    // without "OK".
+    void send_Cosm();
+    void envoie_BDPV();
 
     // The start-up, once the shown window first has the focus.
     void Panel1Enter();
@@ -278,6 +287,8 @@ public:
     void Timer_minimiseTimer() { demarrage_auto_->Timer_minimiseTimer(); }
     void Timer_donnees_jourTimer();
     void Timer_mailTimer();
+    void CosmClick();
+    void BDPVClick();
     void ComPort1RxBuf() { lecture_->ComPort1RxBuf(); }
     void ComDataPacket1Packet(const QByteArray& packet);
 

@@ -15,8 +15,6 @@
 #include "platform/device/d2xx.h"
 #include "platform/ui/message_box.h"
 #include "publishing/alerts/unit_alertes_mail.h"
-#include "publishing/uploads/unit2_bdpv.h"
-#include "publishing/uploads/unit_cosm.h"
 #include "recording/graphs/unit_graphiques.h"
 #include "state/settings_files.h"
 
@@ -94,8 +92,8 @@ void TForm1::creer_vie() {
                 if (TForm_graphiques* graphs = windows_.Form_graphiques)
                     (meter == 1 ? graphs->Graphique1 : graphs->Graphique2)->Clear();
             },
-            {},
-            {},
+            [this] { envoie_BDPV(); },
+            [this] { send_Cosm(); },
         });
     scanner_ = std::make_unique<InterfaceScanner>(etat_interface, settings_, *ComPort1, widgets_,
                                                   [this] { affiche_compteur2(); });
@@ -139,8 +137,8 @@ void TForm1::relier_evenements() {
     connect(Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
     connect(Comfiguration1, &QAction::triggered, this, &TForm1::Comfiguration1Click);
     connect(AlerteMail1, &QAction::triggered, this, [this] { windows_.Form_alertes_mail->exec(); });
-    connect(BDPV, &QAction::triggered, this, [this] { windows_.Form2_BDPV->exec(); });
-    connect(Cosm, &QAction::triggered, this, [this] { windows_.Form_Cosm->exec(); });
+    connect(BDPV, &QAction::triggered, this, &TForm1::BDPVClick);
+    connect(Cosm, &QAction::triggered, this, &TForm1::CosmClick);
     connect(Diagnostique1, &QAction::triggered, this, &TForm1::Diagnostique1Click);
     connect(Rduire1, &QAction::triggered, this, &TForm1::Rduire1Click);
     connect(Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);

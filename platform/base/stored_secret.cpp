@@ -67,10 +67,9 @@ void StoredSecrets::write(IniDocument& file, QStringView section, QStringView ke
                    kProtectedPrefix.toString() + QString::fromLatin1(sealed.toBase64()));
 }
 
-QString StoredSecrets::olderFormKey() const {
+QString StoredSecrets::builtInKey(QStringView name, QStringView builtIn) const {
     const IniDocument config =
         IniFile(QDir(configFolder_).filePath(QStringLiteral("Dorvanel.ini"))).read();
-    const QString key =
-        config.readString(u"SECRETS", u"OLDER_FORM_KEY", kDefaultOlderFormKey.toString());
-    return key.isEmpty() ? kDefaultOlderFormKey.toString() : key;
+    const QString key = config.readString(u"SECRETS", name, QString());
+    return key.isEmpty() ? builtIn.toString() : key;
 }

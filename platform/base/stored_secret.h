@@ -16,9 +16,11 @@ QString crypt_decrypt_xor(const QString& text, const QString& key);
 // value. A value without the prefix is read as the older form: the secret
 // passed through crypt_decrypt_xor with the older form's key.
 //
-// The older form's key is a setting of the user's configuration: file
-// "Dorvanel.ini" of the configuration folder, section "SECRETS", key
-// "OLDER_FORM_KEY"; kDefaultOlderFormKey when missing or empty.
+// The keys built into the programs (the older form's key, the BDPV
+// signature constant) are settings of the user's configuration: file
+// "Dorvanel.ini" of the configuration folder, section "SECRETS", one key
+// each; the built-in value applies when the setting is missing or empty.
+// The older form's key is "OLDER_FORM_KEY", kDefaultOlderFormKey by default.
 //
 // Error messages never hold a secret.
 class StoredSecrets {
@@ -42,7 +44,10 @@ public:
     void write(IniDocument& file, QStringView section, QStringView key,
                const QString& secret) const;
 
-    QString olderFormKey() const;
+    // The setting `name` of [SECRETS], or `builtIn`. Throws FileError when
+    // the configuration file cannot be read.
+    QString builtInKey(QStringView name, QStringView builtIn) const;
+    QString olderFormKey() const { return builtInKey(u"OLDER_FORM_KEY", kDefaultOlderFormKey); }
 
 private:
     QString configFolder_;

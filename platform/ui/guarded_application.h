@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 // The application of both programs: an error that escapes an event handler
 // (a timer tick, a click, a received packet) is shown in one error box and
 // the program keeps running.
@@ -10,3 +12,8 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Runs a handler and shows an error that escapes it in the error box, as the
+// application does for an event, without unwinding the framework's code
+// that called the handler.
+void runGuarded(const std::function<void()>& handler);

@@ -3,6 +3,7 @@
 #include "acquisition/windows/program_windows.h"
 #include "recording/graphs/unit_graphiques.h"
 
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -27,7 +28,21 @@ protected:
     TForm1& form = *windows.Form1;
     TForm_graphiques& graphs = *windows.others.Form_graphiques;
 
+    // The main window's own objects of that name; the windows that it owns
+    // have components of the same names.
+    template <typename T = QObject> QList<T*> findOwn(const char* name) const {
+        QList<T*> own;
+        for (T* found : form.findChildren<T*>(QString::fromLatin1(name))) {
+            const QObject* ancestor = found->parent();
+            while (ancestor != &form && !qobject_cast<const QDialog*>(ancestor))
+                ancestor = ancestor->parent();
+            if (ancestor == &form)
+                own.append(found);
+        }
+        return own;
+    }
     template <typename T = QWidget> T* find(const char* name) const {
-        return form.findChild<T*>(QString::fromLatin1(name));
+        const QList<T*> own = findOwn<T>(name);
+        return own.isEmpty() ? nullptr : own.first();
     }
 };

@@ -5,7 +5,6 @@
 #include "controls/zq_led.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +12,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -57,18 +54,6 @@ const std::vector<std::tuple<const char*, const char*, QString>> kLabels = {
     {"Label_index6", "Label_index16", "Heures pleines jours rouges"},
     {"Label_injection1", "Label_injection2", "Injection réseau"},
 };
-
-// Names are unique within a window; the dialogs that the main window owns
-// have components of the same names.
-qsizetype ownObjectsNamed(const QWidget& window, const char* name) {
-    const QList<QObject*> named = window.findChildren<QObject*>(QLatin1String(name));
-    return std::count_if(named.begin(), named.end(), [&](const QObject* object) {
-        for (const QObject* owner = object->parent(); owner != &window; owner = owner->parent())
-            if (qobject_cast<const QDialog*>(owner))
-                return false;
-        return true;
-    });
-}
 
 QColor textColor(const QLineEdit* field) {
     return field->palette().color(QPalette::Text);
@@ -113,7 +98,7 @@ TEST_F(WindowsTest, EveryComponentIsFoundByItsNameAndIsItsMember) {
     };
     for (const auto& [name, member] : members) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ownObjectsNamed(form, name), 1);
+        EXPECT_EQ(findOwn(name).size(), 1);
         EXPECT_EQ(find<QObject>(name), member);
     }
     for (const auto& [one, two] : kFields) {

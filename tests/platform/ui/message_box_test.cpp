@@ -1,22 +1,12 @@
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/message_box.h"
+#include "tests/support/recorded_boxes.h"
 
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-namespace {
-
-struct RecordedBoxes {
-    QList<message_box::Box> boxes;
-    message_box::Handler previous =
-        message_box::setHandler([this](const message_box::Box& box) { boxes.append(box); });
-    ~RecordedBoxes() { message_box::setHandler(previous); }
-};
-
-} // namespace
 
 TEST(MessageBox, EmptyCaptionIsTheApplicationTitle) {
     message_box::setApplicationTitle(QStringLiteral("Dorvanel électrique"));

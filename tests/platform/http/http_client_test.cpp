@@ -1,0 +1,135 @@
+#include "platform/http/http_client.h"
+
+#include "tests/support/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Request = LocalHttpServer::Request;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    LocalHttpServer server;
+    HttpClient client;
+
+    HttpRequest get(const QByteArray& path) {
+        HttpRequest request;
+        request.url = server.address() + path;
+        return request;
+    }
+    QByteArray host() const { return "Host: " + server.address().mid(7); }
+};
+
+TEST_F(HttpClientTest, GetCarriesOnlyTheClientsOwnHeaders) {
+    server.replyAlways({"HTTP/1.1 200 OK", "text/html", "<b>OK</b>"});
+    const HttpReply reply = client.send(get("/a/b.php?X=1&Y=dir_z"));
+
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "<b>OK</b>");
+    ASSERT_EQ(server.requests().size(), 1);
+    const Request request = server.requests().first();
+    EXPECT_EQ(request.requestLine(), "GET /a/b.php?X=1&Y=dir_z HTTP/1.1");
+    EXPECT_EQ(request.headerLines(),
+              (QList<QByteArray>{host(), "User-Agent: Mozilla/3.0 (compatible; Indy Library)",
+                                 "Accept: text/html, */*"}));
+    EXPECT_TRUE(request.body.isEmpty());
+}
+
+TEST_F(HttpClientTest, PostAsHttp10WithItsOwnHeadersInPlaceOfTheDefaultAccept) {
+    HttpRequest request = get("/feeds/7");
+    request.method = HttpRequest::Method::Post;
+    request.http10 = true;
+    request.headers = {"Accept: text/xml", "Content-Type: text/xml", "X-Name:value"};
+    request.body = "line 1\r\nline 2\r\n";
+    client.send(request);
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const Request received = server.requests().first();
+    EXPECT_EQ(received.requestLine(), "POST /feeds/7 HTTP/1.0");
+    EXPECT_EQ(received.headerLines(),
+              (QList<QByteArray>{host(), "User-Agent: Mozilla/3.0 (compatible; Indy Library)",
+                                 "Accept: text/xml", "Content-Type: text/xml", "X-Name:value",
+                                 "Content-Length: 16"}));
+    EXPECT_EQ(received.body, request.body);
+}
+
+TEST_F(HttpClientTest, ReplyTextFollowsItsCharset) {
+    struct Case {
+        QByteArray contentType;
+        QByteArray body;
+        QString text;
+    };
+    const Case cases[] = {
+        {"text/plain; charset=UTF-8", "\xc3\xa9t\xc3\xa9", u"été"_qs},
+        {"text/html; charset=\"utf-8\"", "\xe2\x82\xac", u"€"_qs},
+        {"text/html; charset=utf-8; format=flowed", "\xc3\xa9", u"é"_qs},
+        {"text/plain; charset=ISO-8859-1", "\xe9t\xe9", u"été"_qs},
+        {"text/plain", "\x80 OK", u"€ OK"_qs},
+    };
+    for (const Case& c : cases) {
+        server.replyAlways({"HTTP/1.1 200 OK", c.contentType, c.body});
+        EXPECT_EQ(client.send(get("/")).text(), c.text) << c.contentType.constData();
+    }
+}
+
+// Every failure names the method and the address without its query.
+TEST_F(HttpClientTest, FailuresRaiseErrorsWithoutTheQuery) {
+    struct Case {
+        const char* what;
+        std::function<QByteArray()> prepare;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"error status",
+         [&] {
+             server.replyAlways({"HTTP/1.1 401 Unauthorized", "text/plain", "no"});
+             return server.address();
+         },
+         "HTTP/1.1 401 Unauthorized"},
+        {"server error",
+         [&] {
+             server.replyAlways({"HTTP/1.1 500 Internal Server Error", "text/plain", ""});
+             return server.address();
+         },
+         "HTTP/1.1 500 Internal Server Error"},
+        {"redirection not followed",
+         [&] {
+             server.replyAlways({"HTTP/1.1 302 Found", "text/plain", ""});
+             return server.address();
+         },
+         "HTTP/1.1 302 Found"},
+        {"refused connection", [] { return LocalHttpServer::refusingAddress(); },
+         "Couldn't connect to server"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray address = c.prepare();
+        HttpRequest request;
+        request.url = address + "/x.php?sig=0123456789abcdef";
+        try {
+            client.send(request);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const HttpError& error) {
+            const QString text = QString::fromUtf8(error.what());
+            EXPECT_TRUE(text.startsWith(QStringLiteral("GET ") + QString::fromLatin1(address) +
+                                        QStringLiteral("/x.php: ")))
+                << c.what << ": " << error.what();
+            EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << c.what << ": " << error.what();
+            EXPECT_FALSE(text.contains(u"sig")) << c.what;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAnswersEndsAtTheOverallTimeOut) {
+    server.neverAnswer();
+    const HttpClient impatient({3000, 300});
+    try {
+        impatient.send(get("/slow"));
+        FAIL() << "no error";
+    } catch (const HttpError& error) {
+        EXPECT_TRUE(QByteArray(error.what()).contains("Timeout was reached")) << error.what();
+    }
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+} // namespace
