@@ -17,6 +17,7 @@ layers=(
   controls
   state
   sim
+  platform/mail
   platform/device
   platform/http
   platform/ui

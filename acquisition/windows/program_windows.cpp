@@ -18,7 +18,8 @@ ProgramWindows createProgramWindows(Settings& settings, Readings& readings,
     w.others.Form_a_propos = new TForm_a_propos(main);
     w.others.Form_cfg = new TForm_cfg(settings, main->etat_interface, environment, main);
     w.others.Form_graphiques = new TForm_graphiques(settings, main);
-    w.others.Form_alertes_mail = new TForm_alertes_mail(main);
+    w.others.Form_alertes_mail =
+        new TForm_alertes_mail(settings, main->StringGrid_prog, main->Memo_alerte, files, main);
     w.others.Form2_BDPV = new TForm2_BDPV(settings, files, main);
     w.others.Form_pas_teleinfo = new TForm_pas_teleinfo(main);
     w.others.Form_Cosm = new TForm_Cosm(settings, main->StringGrid_datastream, files, main);

@@ -50,6 +50,7 @@ void TForm1::relier_fenetres(const OtherWindows& windows) {
     windows_ = windows;
     if (windows_.Form_graphiques)
         windows_.Form_graphiques->setFormCloseHandler([this] { affiche_masque_graphes(); });
+    relier_alertes();
     relier_decodeur();
 }
 

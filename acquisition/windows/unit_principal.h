@@ -11,6 +11,8 @@
 #include "platform/base/text_grid.h"
 #include "platform/device/com_data_packet.h"
 #include "platform/http/http_client.h"
+#include "publishing/alerts/mail_alerts.h"
+#include "publishing/alerts/mail_body.h"
 #include "recording/records/daily_scheduler.h"
 #include "recording/records/recorder.h"
 #include "state/readings.h"
@@ -29,7 +31,6 @@ class QFrame;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class ComPort;
@@ -222,8 +223,7 @@ public:
     TzqLed* zqLed_Led_bleu = nullptr;
     QLabel* Label_trame_recue = nullptr;
 
-    // Hidden: the next mail's body and the tray icon's picture
-    QPlainTextEdit* Memo_alerte = nullptr;
+    // Hidden: the tray icon's picture
     QLabel* Image3 = nullptr;
 
     // Non-visual components
@@ -243,7 +243,8 @@ public:
     InterfaceState etat_interface;
     TextGrid StringGrid_prog;       // the alert table
     TextGrid StringGrid_datastream; // the Cosm datastream table
-    // Sends the mail body (the mail alerts set it).
+    MailBody Memo_alerte;           // the next mail's body
+    // Sends the mail body; throws MailError.
     std::function<void()> envoie_mail;
     // Evaluates the alerts after each decoded packet (the mail alerts set it).
     std::function<void()> mail_alerte;
@@ -305,6 +306,11 @@ private:
     void creer_vie();
     void relier_evenements();
     void relier_decodeur();
+    // The mail alerts: the evaluation, the sending, the dialog's hooks.
+    void relier_alertes();
+    // The restart mail, once per run when both switches are on; false when
+    // it could not be sent (the error is then shown from the event loop).
+    bool envoie_mail_redemarrage();
     void FormCreate();
     void FormClose();
     bool demarrage_automatique() const;
@@ -326,6 +332,7 @@ private:
     std::unique_ptr<ReadingRecovery> reprise_;
     std::array<MeterFields, 2> champs_decodeur_;
     std::unique_ptr<DecoderContext> decodeur_;
+    std::unique_ptr<MailAlerts> alertes_;
     bool demarrage_fait_ = false;
     bool quitter_ = false;
 };

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -233,9 +232,6 @@ void TForm1::creer_colonne_centrale() {
 }
 
 void TForm1::creer_composants_caches() {
-    Memo_alerte = new QPlainTextEdit(Panel1);
-    Memo_alerte->setObjectName(QStringLiteral("Memo_alerte"));
-    Memo_alerte->hide();
     Image3 = new QLabel(Panel1);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setPixmap(trayIconPicture().pixmap(32));

@@ -10,7 +10,6 @@
 #include "acquisition/windows/unit_cfg.h"
 #include "acquisition/windows/unit_pas_teleinfo.h"
 #include "controls/zq_agraph.h"
-#include "platform/base/regional.h"
 #include "platform/device/com_port.h"
 #include "platform/device/d2xx.h"
 #include "platform/ui/message_box.h"
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -217,24 +215,13 @@ void TForm1::Panel1Enter() {
     affiche_I();
     if (demarrage_automatique()) {
         demarrage_auto_->arme();
-        if (settings_.redemarrage_pc == 1 && settings_.mail_actif == 1 &&
-            mail_redemarrage_envoye == 0) {
-            const QDateTime maintenant = environment_.clock.now();
-            Memo_alerte->appendPlainText(settings_.mail_entete);
-            Memo_alerte->appendPlainText(
-                QStringLiteral("Redémarrage automatique de l'ordinateur !"));
-            Memo_alerte->appendPlainText(
-                QStringLiteral("le ") + regional::shortDate(maintenant.date()) +
-                QStringLiteral(" à ") + regional::longTime(maintenant.time()));
-            mail_redemarrage_envoye = 1;
-            if (envoie_mail)
-                envoie_mail();
-        }
+        // A restart mail not sent ends the start-up: its lines stay in the
+        // body and go out with the next mail.
+        if (!envoie_mail_redemarrage())
+            return;
     }
-    if (settings_.mail_actif == 1) {
-        Memo_alerte->clear();
-        Memo_alerte->appendPlainText(settings_.mail_entete);
-    }
+    if (settings_.mail_actif == 1)
+        Memo_alerte.restart(settings_.mail_entete);
 }
 
 void TForm1::minimise() {
@@ -336,10 +323,6 @@ void TForm1::Timer_donnees_jourTimer() {
     // file then goes to the program's folder, as the records would.
     prend_dossier_programme_si_vide(settings_, repertoire_programme);
     scheduler_->Timer_donnees_jourTimer();
-}
-
-void TForm1::Timer_mailTimer() {
-    // Re-arming the alerts comes with the mail alerts.
 }
 
 void TForm1::ComDataPacket1Packet(const QByteArray& packet) {

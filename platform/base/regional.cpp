@@ -58,4 +58,25 @@ QChar decimalSeparator() {
     return current().decimalSeparator;
 }
 
+std::optional<QTime> readTime(QStringView text) {
+    // The shape "HH?mm?ss" puts the separator at position 2.
+    const QChar separator = current().longTime.at(2);
+    const QList<QStringView> parts = text.trimmed().split(separator);
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    int values[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QStringView part = parts[i];
+        if (part.isEmpty() || part.size() > 2)
+            return std::nullopt;
+        for (const QChar c : part) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            values[i] = values[i] * 10 + (c.unicode() - u'0');
+        }
+    }
+    const QTime time(values[0], values[1], values[2]);
+    return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
+}
+
 } // namespace regional

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -90,7 +89,6 @@ TEST_F(WindowsTest, EveryComponentIsFoundByItsNameAndIsItsMember) {
         {"Panel_demauto", form.Panel_demauto},
         {"Label_demauto3", form.Label_demauto3},
         {"zqLed_Led_bleu", form.zqLed_Led_bleu},
-        {"Memo_alerte", form.Memo_alerte},
         {"Image3", form.Image3},
         {"MainMenu1", form.MainMenu1},
         {"PopupsytrayMenu", form.PopupsytrayMenu},
@@ -149,9 +147,9 @@ TEST_F(WindowsTest, ReadingFieldsAreReadOnlyYellowOnTheirDesignColours) {
 
 TEST_F(WindowsTest, DesignVisibilityAndEnabledStates) {
     form.show();
-    for (const char* hidden : {"Label_cpt1_jaune", "Label_cpt2_jaune", "Labelsaison_encours",
-                               "Edit_saison1", "Labelsaison_encours_cpt2", "Edit_saison1_cpt2",
-                               "Panel_demauto", "Memo_alerte", "Image3"})
+    for (const char* hidden :
+         {"Label_cpt1_jaune", "Label_cpt2_jaune", "Labelsaison_encours", "Edit_saison1",
+          "Labelsaison_encours_cpt2", "Edit_saison1_cpt2", "Panel_demauto", "Image3"})
         EXPECT_FALSE(find(hidden)->isVisible()) << hidden;
     for (const char* shown : {"GroupBox_cpt2", "Edit_index1", "Edit_index16", "zqGauge_I3_cpt2",
                               "zqLed_Led_bleu", "Panel2"})

@@ -10,9 +10,13 @@
 #include "controls/zq_led.h"
 #include "platform/device/com_port.h"
 #include "platform/ui/message_box.h"
+#include "publishing/alerts/alert_fields.h"
+#include "publishing/alerts/alert_table.h"
+#include "state/settings_files.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/smtp_sink.h"
 #include "tests/support/wait_for.h"
 
 #include <QAction>
@@ -23,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -537,7 +540,7 @@ TEST_F(ProgramTest, TheRestartMailGoesOnceWithStartAndBothSwitches) {
     clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
     QStringList sent;
     beforeShow = [&](TForm1& window) {
-        window.envoie_mail = [&] { sent << window.Memo_alerte->toPlainText(); };
+        window.envoie_mail = [&] { sent << window.Memo_alerte.toPlainText(); };
     };
     startProgram({QStringLiteral("start")});
     ASSERT_EQ(sent.size(), 1);
@@ -545,7 +548,94 @@ TEST_F(ProgramTest, TheRestartMailGoesOnceWithStartAndBothSwitches) {
                                       "le 05/03/2024 à 09:05:07"));
     EXPECT_EQ(form().mail_redemarrage_envoye, 1);
     // The body then holds the header only, ready for the alerts.
-    EXPECT_EQ(form().Memo_alerte->toPlainText(), QStringLiteral("Maison"));
+    EXPECT_EQ(form().Memo_alerte.toPlainText(), QStringLiteral("Maison"));
+}
+
+// Mail alerts on, through the SMTP server on 127.0.0.1 at `port`, with one
+// after-delay alert on meter 1's current: above 0 A.
+void writeCurrentAlert(const QString& folder, const StoredSecrets& secrets, uint16_t port,
+                       int32_t redemarrage_pc = 0) {
+    Settings mail;
+    mail.mail_actif = 1;
+    mail.redemarrage_pc = redemarrage_pc;
+    mail.mail_emetteur = QStringLiteral("maison@example.fr");
+    mail.mail_destinataire = QStringLiteral("jean@example.fr");
+    mail.mail_smtp = QStringLiteral("127.0.0.1");
+    mail.mail_port_smtp = QString::number(port);
+    mail.mail_entete = QStringLiteral("Maison");
+    mail.mail_password = QStringLiteral("s3cr3t-Mot");
+    mail.alerte_reactivation = QStringLiteral("60");
+    AlertFields alert;
+    alert.compteur = 0;
+    alert.quantite = quantite::courant_mono;
+    alert.signe = 3; // ">"
+    alert.valeur = QStringLiteral("0");
+    alert.message = QStringLiteral("I = %V A");
+    alert.mode = alert_table::mode_apres_tempo;
+    TextGrid table(alert_table::kColumnCount, 1);
+    ecrit_alerte(table, 0, alert);
+    SettingsFiles(folder, secrets).saveAlertSettings(mail, table);
+}
+
+TEST_F(ProgramTest, ACurrentAboveItsThresholdMailsOnceThenAgainAfterTheDelay) {
+    SmtpSink sink;
+    writeCurrentAlert(folder.path(), secrets, sink.port());
+    addInterface(wired_description, "historic-base", "standard-base");
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(14, 3, 27)));
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 1; }));
+    const QString body = sink.messages()[0][QStringLiteral("body")].toString();
+    EXPECT_TRUE(body.startsWith(QStringLiteral("Maison\nI = ")) && body.endsWith(" A\n"))
+        << body.toStdString();
+    EXPECT_EQ(form().StringGrid_prog.cell(alert_table::col_rearmement, 0),
+              QStringLiteral("15:03:27"));
+
+    // While it waits, more packets send nothing.
+    const int32_t counted = readings.trames_cpt1 + readings.trames_cpt2;
+    ASSERT_TRUE(
+        waitFor([&] { return readings.trames_cpt1 + readings.trames_cpt2 >= counted + 4; }));
+    EXPECT_EQ(sink.messages().size(), 1);
+
+    // At the re-arm second the timer arms it again, and the next packet mails.
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(15, 3, 27)));
+    ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 2; }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramTest, AnAlertMailThatCannotBeSentIsShownAndReadingGoesOn) {
+    writeCurrentAlert(folder.path(), secrets, closedPort());
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Envoi du mail impossible")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("s3cr3t-Mot")));
+
+    const int32_t counted = readings.trames_cpt1 + readings.trames_cpt2;
+    ASSERT_TRUE(
+        waitFor([&] { return readings.trames_cpt1 + readings.trames_cpt2 >= counted + 4; }));
+    EXPECT_TRUE(reading());
+    // The waiting alert is not fired again; its line stays for the next mail.
+    EXPECT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    ASSERT_EQ(form().Memo_alerte.lines().size(), 2);
+    EXPECT_TRUE(form().Memo_alerte.lines()[1].startsWith(QStringLiteral("I = ")));
+}
+
+TEST_F(ProgramTest, ARestartMailThatCannotBeSentKeepsItsLinesAndTheAutomaticStartGoesOn) {
+    writeCurrentAlert(folder.path(), secrets, closedPort(), 1);
+    clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    startProgram({QStringLiteral("start")});
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Envoi du mail impossible")));
+    EXPECT_EQ(form().mail_redemarrage_envoye, 1);
+    EXPECT_EQ(form().Memo_alerte.toPlainText(),
+              QStringLiteral("Maison\nRedémarrage automatique de l'ordinateur !\n"
+                             "le 05/03/2024 à 09:05:07"));
+    EXPECT_TRUE(form().Timer_minimise->isActive());
 }
 
 TEST_F(ProgramTest, SettingsFilesThatCannotBeReadAreReportedInOneBox) {

@@ -26,3 +26,19 @@ TEST(Regional, FormatsTodayAndTheTimeWithTwoDigitParts) {
     EXPECT_EQ(regional::decimalSeparator(), u',');
     regional::setCurrent(previous);
 }
+
+TEST(Regional, ReadsTimesTypedInTheLongTimeShape) {
+    const std::pair<const char*, QTime> read[] = {
+        {"08:00:00", QTime(8, 0)}, {"8:5", QTime(8, 5)}, {" 23:59:59 ", QTime(23, 59, 59)}};
+    for (const auto& [text, time] : read)
+        EXPECT_EQ(regional::readTime(QString::fromLatin1(text)), time) << text;
+    for (const char* text : {"", "8", "24:00:00", "08:60", "08:00:00:00", "8h00", "08:0a", "0"})
+        EXPECT_FALSE(regional::readTime(QString::fromLatin1(text))) << text;
+
+    regional::Formats dotted;
+    dotted.longTime = QStringLiteral("HH.mm.ss");
+    const regional::Formats previous = regional::setCurrent(dotted);
+    EXPECT_EQ(regional::readTime(u"18.30.00"), QTime(18, 30));
+    EXPECT_FALSE(regional::readTime(u"18:30:00"));
+    regional::setCurrent(previous);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/mail/mail_message.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+
+// Where and how a mail is handed over.
+struct SmtpServer {
+    enum class Security {
+        StartTlsWhenOffered, // plain connection, STARTTLS when the server offers it
+        ImplicitTls,         // TLS from the first byte (SMTPS)
+    };
+
+    QString host;
+    uint16_t port = 25;
+    Security security = Security::StartTlsWhenOffered;
+    // Used only when the server offers authentication and the password is
+    // not empty.
+    QString user;
+    QString password;
+    // A PEM file of trusted certificates in place of the system's store.
+    QString trustedCertificates;
+    // The name look-up and the TCP connection, then the whole exchange.
+    std::chrono::milliseconds connectTimeout{300};
+    std::chrono::milliseconds exchangeTimeout{15000};
+};
+
+// Hands the message to the server, blocking until it took it or refused it.
+// Certificates are checked against the trusted store and the host name.
+// Throws MailError for a bad address, an unknown host, a connection not made
+// in time, a TLS failure, a refusal or an exchange not finished in time.
+void sendMail(const SmtpServer& server, const MailMessage& message);
