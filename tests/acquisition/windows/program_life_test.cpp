@@ -107,6 +107,18 @@ protected:
 
     bool reading() { return lecture().lecture_active == 1 && form().ComPort1->Connected(); }
 
+    // Reads a two-meter interface, then unplugs it and waits for reading to
+    // stop.
+    ::testing::AssertionResult readThenUnplug() {
+        addInterface(wired_description, "historic-base", "standard-base");
+        startProgram();
+        clickLecture();
+        if (!waitForPackets(1, 2))
+            return ::testing::AssertionFailure() << "meter 1 was not read";
+        sim.unplug(0);
+        return waitFor([&] { return lecture().lecture_active == 0; });
+    }
+
     // The given meter has been selected and decoded at least `packets`
     // packets since reading started.
     ::testing::AssertionResult waitForPackets(int meter, int packets) {
@@ -379,12 +391,7 @@ TEST_F(ProgramTest, MenuCommandsAreRefusedWhileReadingAndQuitterEndsAfterwards) 
 }
 
 TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBack) {
-    addInterface(wired_description, "historic-base", "standard-base");
-    startProgram();
-    clickLecture();
-    ASSERT_TRUE(waitForPackets(1, 2));
-    sim.unplug(0);
-    ASSERT_TRUE(waitFor([&] { return lecture().lecture_active == 0; }));
+    ASSERT_TRUE(readThenUnplug());
     QTest::qWait(300);
     ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
@@ -409,12 +416,7 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBac
 // A reading started by hand while the interface is looked for again ends the
 // search.
 TEST_F(ProgramTest, AReadingStartedByHandEndsTheSearchForAnUnpluggedInterface) {
-    addInterface(wired_description, "historic-base", "standard-base");
-    startProgram();
-    clickLecture();
-    ASSERT_TRUE(waitForPackets(1, 2));
-    sim.unplug(0);
-    ASSERT_TRUE(waitFor([&] { return lecture().lecture_active == 0; }));
+    ASSERT_TRUE(readThenUnplug());
     sim.replug(0);
     form().Button_scan->click();
     clickLecture();
