@@ -28,14 +28,32 @@ void decodeFrames(benchmark::State& state, const char* name) {
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// The same frames as a serial port hands them on: in small pieces.
+void decodePieces(benchmark::State& state, const char* name) {
+    const QByteArray bytes = frame(name);
+    const int piece = int(state.range(0));
+    DecoderWindow w;
+    w.readings.cpt_actif = 1;
+    w.receive(bytes);
+    w.receive(bytes);
+    for (auto _ : state)
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            w.receive(bytes.mid(at, piece));
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
 void BM_HistoricFrame(benchmark::State& state) {
     decodeFrames(state, "historic_hc_mono.bin");
 }
 void BM_StandardFrame(benchmark::State& state) {
     decodeFrames(state, "standard_base_mono.bin");
 }
+void BM_StandardFrameInPieces(benchmark::State& state) {
+    decodePieces(state, "standard_base_mono.bin");
+}
 BENCHMARK(BM_HistoricFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StandardFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StandardFrameInPieces)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -47,7 +46,8 @@ public:
     void grid();
     void scaleTexts();
     void limits();
-    void traces(const QStringList& samples);
+    void traces(const SampleStore& samples);
+    QRect drawn() const { return c_.DrawnRect(); }
 
 private:
     // Row of a value on the vertical scale, not yet held inside the area.
@@ -233,33 +233,26 @@ void GraphRenderer::limits() {
     c_.Pen.Style = psSolid;
 }
 
-void GraphRenderer::traces(const QStringList& samples) {
+void GraphRenderer::traces(const SampleStore& samples) {
     const int count = int(samples.size());
     if (count == 0)
         return;
     const int first = f_.RangeUse ? f_.RangeStart : 0;
     const int last = f_.RangeUse ? std::min(f_.RangeStop, count - 1) : count - 1;
-    std::vector<SampleFields> lines;
-    if (last >= first) {
-        if (first < 0)
-            throw RenderError("sample index out of bounds");
-        lines.reserve(size_t(last - first + 1));
-        for (int idx = first; idx <= last; ++idx)
-            lines.emplace_back(samples[idx]);
-    }
+    if (last >= first && first < 0)
+        throw RenderError("sample index out of bounds");
     bool overRange = false;
     bool underRange = false;
     bool emptyLineMet = false;
-    for (int n = 0; n < 8 && !emptyLineMet && last >= first; ++n) {
+    for (int n = 0; n < SampleStore::kFields && !emptyLineMet && last >= first; ++n) {
         const bool drawn = f_.Traces.contains(TTracesType(n));
+        c_.Pen.Color = color_ ? f_.TraceColor[size_t(n)] : clBlack;
         for (int idx = first; idx <= last; ++idx) {
-            c_.Pen.Color = color_ ? f_.TraceColor[size_t(n)] : clBlack;
-            QStringView field;
-            if (!lines[size_t(idx - first)].next(field)) {
+            const SampleStore::Values& line = samples.values(idx);
+            if (line.count <= n) {
                 emptyLineMet = true;
                 break;
             }
-            const double value = ParseSampleValue(field);
             if (!drawn)
                 continue;
             int x;
@@ -273,7 +266,7 @@ void GraphRenderer::traces(const QStringList& samples) {
                                  : g_.L + truncInt(double((long long)(idx - first) * g_.GW) /
                                                    double(last - first));
             }
-            long long y = rowOf(value);
+            long long y = rowOf(line.value[size_t(n)]);
             if (y > g_.T + g_.GH - 1) {
                 y = g_.T + g_.GH - 1;
                 underRange = true;
@@ -307,12 +300,29 @@ void GraphRenderer::traces(const QStringList& samples) {
 
 } // namespace
 
-void DrawGraph(QImage& image, const AGraphFields& fields, const QStringList& samples, bool color) {
+void DrawBackdrop(QImage& image, const AGraphFields& fields, bool color) {
     GraphRenderer renderer(image, fields, color);
     renderer.background();
     renderer.graphArea();
     renderer.grid();
     renderer.scaleTexts();
     renderer.limits();
-    renderer.traces(samples);
+}
+
+void DrawSamples(QImage& image, const AGraphFields& fields, const SampleStore& samples, bool color,
+                 QRect& drawn) {
+    GraphRenderer renderer(image, fields, color);
+    try {
+        renderer.traces(samples);
+    } catch (const RenderError&) {
+        drawn = renderer.drawn();
+        throw;
+    }
+    drawn = renderer.drawn();
+}
+
+void DrawGraph(QImage& image, const AGraphFields& fields, const SampleStore& samples, bool color) {
+    DrawBackdrop(image, fields, color);
+    QRect drawn;
+    DrawSamples(image, fields, samples, color, drawn);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "controls/border.h"
+#include "controls/sample_store.h"
 #include "controls/vcl_canvas.h"
 #include "controls/vcl_set.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <stdexcept>
@@ -77,6 +78,8 @@ struct AGraphFields {
     int RangeStop = 100;
     TColor MarkerColor = clRed;
     int MaxItems = 0;
+
+    bool operator==(const AGraphFields&) const = default;
 };
 
 // Raised when a rendering cannot go on: a zero divisor, a pixel position out of
@@ -87,4 +90,14 @@ struct RenderError : std::runtime_error {
 
 // Renders the chart into `image` (its size is the control's), in colour or
 // black on white. Throws RenderError; the image then keeps what was drawn.
-void DrawGraph(QImage& image, const AGraphFields& fields, const QStringList& samples, bool color);
+void DrawGraph(QImage& image, const AGraphFields& fields, const SampleStore& samples, bool color);
+
+// The two parts of DrawGraph, one after the other. The backdrop is what does
+// not depend on the samples: background, graph area, grid, scale labels and
+// limit lines; it covers the whole image.
+void DrawBackdrop(QImage& image, const AGraphFields& fields, bool color);
+// Over the backdrop: the traces, the range marker lines and the range signs.
+// `drawn` receives a rectangle that holds every pixel set, also when a
+// RenderError is thrown.
+void DrawSamples(QImage& image, const AGraphFields& fields, const SampleStore& samples, bool color,
+                 QRect& drawn);

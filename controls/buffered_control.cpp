@@ -1,9 +1,16 @@
 #include "controls/buffered_control.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 BufferedControl::BufferedControl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QImage& BufferedControl::image() {
+    if (stale_)
+        render();
+    return buffer_;
 }
 
 bool BufferedControl::render(bool color) {
@@ -14,24 +21,37 @@ bool BufferedControl::render(bool color) {
         boundsChanged();
     }
     ++renderCount_;
-    stale_ = false;
+    stale_ = !color;
     return buffer_.isNull() || draw(buffer_, color);
 }
 
 void BufferedControl::Paint() {
-    render();
-    update();
-}
-
-void BufferedControl::repaintLater() {
     stale_ = true;
-    update();
+    if (!isVisible() || renderQueued_)
+        return;
+    renderQueued_ = true;
+    QMetaObject::invokeMethod(this, &BufferedControl::renderShown, Qt::QueuedConnection);
 }
 
-void BufferedControl::paintEvent(QPaintEvent*) {
-    if (stale_)
+// Renders a shown control and asks for the surface to be drawn again where the
+// image changed.
+void BufferedControl::renderShown() {
+    renderQueued_ = false;
+    if (!stale_ || !isVisible())
+        return;
+    render();
+    update(drawnRect());
+}
+
+void BufferedControl::paintEvent(QPaintEvent* event) {
+    if (stale_) {
         render();
-    QPainter(this).drawImage(0, 0, surface());
+        if (!event->rect().contains(drawnRect()))
+            update(drawnRect());
+    }
+    QPainter painter(this);
+    painter.drawImage(event->rect(), buffer_, event->rect());
+    paintOver(painter);
 }
 
 void BufferedControl::resizeEvent(QResizeEvent*) {

@@ -56,9 +56,27 @@ int pixelSizeOf(int points) {
 
 TCanvas::TCanvas(QImage& image)
     : image_(image), bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()),
-      height_(image.height()) {}
+      height_(image.height()), drawnLeft_(image.width()), drawnTop_(image.height()),
+      drawnRight_(-1), drawnBottom_(-1) {}
 
 TCanvas::~TCanvas() = default;
+
+// Widens the drawn rectangle to the pixels x1..x2, y1..y2 (in any order).
+inline void TCanvas::noteDrawn(int x1, int y1, int x2, int y2) {
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    drawnLeft_ = std::min(drawnLeft_, x1);
+    drawnRight_ = std::max(drawnRight_, x2);
+    drawnTop_ = std::min(drawnTop_, y1);
+    drawnBottom_ = std::max(drawnBottom_, y2);
+}
+
+QRect TCanvas::DrawnRect() const {
+    return QRect(QPoint(drawnLeft_, drawnTop_), QPoint(drawnRight_, drawnBottom_))
+        .intersected(image_.rect());
+}
 
 void TCanvas::plot(int x, int y, QRgb pen) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
@@ -75,41 +93,35 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, QRgb colour) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width_);
     y2 = std::min(y2, height_);
-    if (x1 >= x2)
+    if (x1 >= x2 || y1 >= y2)
         return;
+    noteDrawn(x1, y1, x2 - 1, y2 - 1);
     for (int y = y1; y < y2; ++y) {
         auto* row = reinterpret_cast<QRgb*>(bits_ + y * stride_);
         std::fill(row + x1, row + x2, colour);
     }
 }
 
-void TCanvas::line(QPoint from, QPoint to) {
-    if (Pen.Style == psClear)
-        return;
-    const int w = width_;
-    const int h = height_;
-    // Wholly on one outer side of the image: nothing to set.
-    if ((from.x() < 0 && to.x() < 0) || (from.y() < 0 && to.y() < 0) ||
-        (from.x() >= w && to.x() >= w) || (from.y() >= h && to.y() >= h))
-        return;
-    const QRgb pen = toRgb32(Pen.Color);
-    const auto runs = patternRuns(Pen.Style);
-    int period = 0;
-    for (int run : runs)
-        period += run;
-    const long long dx = std::llabs(static_cast<long long>(to.x()) - from.x());
-    const long long dy = std::llabs(static_cast<long long>(to.y()) - from.y());
+namespace {
+
+// Calls set(i, x, y) for each pixel i of the line from `from` up to, not
+// including, `to`. Clipped, an axis-aligned line skips the pixels outside the
+// w x h image. Int holds the coordinates' differences: int is enough when both
+// ends are in the image, which holds every pixel between them.
+template <typename Int, bool Clipped, typename Set>
+void walkLine(QPoint from, QPoint to, int w, int h, Set&& set) {
+    const Int dx = to.x() >= from.x() ? Int(to.x()) - from.x() : Int(from.x()) - to.x();
+    const Int dy = to.y() >= from.y() ? Int(to.y()) - from.y() : Int(from.y()) - to.y();
     const int sx = to.x() >= from.x() ? 1 : -1;
     const int sy = to.y() >= from.y() ? 1 : -1;
-    const long long steps = std::max(dx, dy);
-    if (dy == 0 || dx == 0) {
-        // Axis-aligned: only the steps inside the image are walked.
+    const Int steps = std::max(dx, dy);
+    if (Clipped && (dy == 0 || dx == 0)) {
         const bool horizontal = dy == 0;
-        const long long start = horizontal ? from.x() : from.y();
-        const long long limit = horizontal ? w : h;
+        const Int start = horizontal ? from.x() : from.y();
+        const Int limit = horizontal ? w : h;
         const int dir = horizontal ? sx : sy;
-        long long first = 0;
-        long long last = steps - 1;
+        Int first = 0;
+        Int last = steps - 1;
         if (dir > 0) {
             first = std::max(first, -start);
             last = std::min(last, limit - 1 - start);
@@ -117,23 +129,20 @@ void TCanvas::line(QPoint from, QPoint to) {
             first = std::max(first, start - (limit - 1));
             last = std::min(last, start);
         }
-        for (long long i = first; i <= last; ++i) {
-            if (!patternSets(runs, period, i))
-                continue;
-            const long long p = start + dir * i;
+        for (Int i = first; i <= last; ++i) {
+            const Int p = start + dir * i;
             if (horizontal)
-                plot(int(p), from.y(), pen);
+                set(i, p, from.y());
             else
-                plot(from.x(), int(p), pen);
+                set(i, from.x(), p);
         }
         return;
     }
-    long long x = from.x();
-    long long y = from.y();
-    long long err = dx >= dy ? dx / 2 : dy / 2;
-    for (long long i = 0; i < steps; ++i) {
-        if (patternSets(runs, period, i))
-            plot(int(x), int(y), pen);
+    Int x = from.x();
+    Int y = from.y();
+    Int err = dx >= dy ? dx / 2 : dy / 2;
+    for (Int i = 0; i < steps; ++i) {
+        set(i, x, y);
         if (dx >= dy) {
             x += sx;
             err -= dy;
@@ -150,6 +159,39 @@ void TCanvas::line(QPoint from, QPoint to) {
             }
         }
     }
+}
+
+} // namespace
+
+void TCanvas::line(QPoint from, QPoint to) {
+    if (Pen.Style == psClear)
+        return;
+    const int w = width_;
+    const int h = height_;
+    // Wholly on one outer side of the image: nothing to set.
+    if ((from.x() < 0 && to.x() < 0) || (from.y() < 0 && to.y() < 0) ||
+        (from.x() >= w && to.x() >= w) || (from.y() >= h && to.y() >= h))
+        return;
+    noteDrawn(from.x(), from.y(), to.x(), to.y());
+    const QRgb pen = toRgb32(Pen.Color);
+    const auto runs = patternRuns(Pen.Style);
+    int period = 0;
+    for (int run : runs)
+        period += run;
+    walkLine<long long, true>(from, to, w, h, [&](long long i, long long x, long long y) {
+        if (patternSets(runs, period, i))
+            plot(int(x), int(y), pen);
+    });
+}
+
+// A solid line in the copy mode whose two ends lie in the image, and with
+// them every pixel between.
+void TCanvas::solidLineInside(QPoint from, QPoint to) {
+    noteDrawn(from.x(), from.y(), to.x(), to.y());
+    const QRgb pen = toRgb32(Pen.Color);
+    walkLine<int, false>(from, to, width_, height_, [&](int, int x, int y) {
+        reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = pen;
+    });
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -181,11 +223,6 @@ void TCanvas::MoveTo(int x, int y) {
     penPos_ = {x, y};
 }
 
-void TCanvas::LineTo(int x, int y) {
-    line(penPos_, {x, y});
-    penPos_ = {x, y};
-}
-
 QPainter& TCanvas::painter() {
     if (!painter_)
         painter_ = std::make_unique<QPainter>(&image_);
@@ -204,6 +241,8 @@ void TCanvas::applyFont() {
 }
 
 void TCanvas::Polygon(std::initializer_list<QPoint> points) {
+    for (const QPoint& point : points)
+        noteDrawn(point.x() - 1, point.y() - 1, point.x() + 1, point.y() + 1);
     QPainter& p = painter();
     p.setPen(Pen.Style == psClear ? QPen(Qt::NoPen) : QPen(toQColor(Pen.Color), 0));
     p.setBrush(Brush.Style == bsSolid ? QBrush(toQColor(Brush.Color)) : QBrush(Qt::NoBrush));
@@ -212,9 +251,11 @@ void TCanvas::Polygon(std::initializer_list<QPoint> points) {
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
     applyFont();
+    const int width = metrics_->horizontalAdvance(text);
+    // Glyphs may reach a little past their cell.
+    noteDrawn(x - 2, y - 2, x + width + 2, y + metrics_->height() + 2);
     if (Brush.Style == bsSolid)
-        fill(x, y, x + metrics_->horizontalAdvance(text), y + metrics_->height(),
-             toRgb32(Brush.Color));
+        fill(x, y, x + width, y + metrics_->height(), toRgb32(Brush.Color));
     QPainter& p = painter();
     p.setFont(font_);
     p.setPen(toQColor(Font.Color));

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <initializer_list>
@@ -46,7 +47,8 @@ struct TFont {
 //   pixel to NOT(pen XOR pixel);
 // - TextOut puts the text's top-left corner at the point, on a cell of the
 //   brush colour.
-// Pixels outside the image are left out.
+// Pixels outside the image are left out. The canvas keeps the bounding
+// rectangle of what it has drawn.
 class TCanvas {
 public:
     explicit TCanvas(QImage& image);
@@ -60,15 +62,30 @@ public:
 
     void Rectangle(int x1, int y1, int x2, int y2);
     void MoveTo(int x, int y);
-    void LineTo(int x, int y);
+    void LineTo(int x, int y) {
+        const QPoint from = penPos_;
+        penPos_ = {x, y};
+        if (Pen.Style == psSolid && Pen.Mode == pmCopy && inside(from) && inside(penPos_))
+            solidLineInside(from, penPos_);
+        else
+            line(from, penPos_);
+    }
     QPoint PenPos() const { return penPos_; }
     void Polygon(std::initializer_list<QPoint> points);
     void TextOut(int x, int y, const QString& text);
     int TextWidth(const QString& text);
     int TextHeight(const QString& text);
 
+    // Holds every pixel drawn so far, inside the image; empty when none.
+    QRect DrawnRect() const;
+
 private:
+    void noteDrawn(int x1, int y1, int x2, int y2);
+    bool inside(QPoint p) const {
+        return p.x() >= 0 && p.y() >= 0 && p.x() < width_ && p.y() < height_;
+    }
     void plot(int x, int y, QRgb pen);
+    void solidLineInside(QPoint from, QPoint to);
     void fill(int x1, int y1, int x2, int y2, QRgb colour);
     void line(QPoint from, QPoint to);
     QPainter& painter();
@@ -80,6 +97,7 @@ private:
     int width_;
     int height_;
     QPoint penPos_;
+    int drawnLeft_, drawnTop_, drawnRight_, drawnBottom_;
     std::unique_ptr<QPainter> painter_;
     TFont appliedFont_;
     QFont font_;

@@ -1,6 +1,5 @@
 #include "controls/zq_agraph.h"
 
-#include "controls/sample_text.h"
 #include "platform/base/cp1252.h"
 #include "platform/ui/message_box.h"
 
@@ -8,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -169,7 +169,7 @@ void TzqAGraph::setMaxItems(int value) {
 
 void TzqAGraph::trimToMaxItems() {
     if (f_.MaxItems > 0 && f_.MaxItems < samples_.size())
-        samples_.remove(0, samples_.size() - f_.MaxItems);
+        samples_.removeOldest(samples_.size() - f_.MaxItems);
 }
 
 int TzqAGraph::AddValues(const QString& values, bool refresh) {
@@ -207,13 +207,7 @@ bool TzqAGraph::GetValues(int x, int, std::array<double, 8>& values) const {
     const long long index = static_cast<long long>(x) - f_.LeftMargin + f_.RangeStart;
     if (index < 0 || index >= samples_.size())
         return false;
-    SampleFields fields(samples_[qsizetype(index)]);
-    QStringView field;
-    for (double& value : values) {
-        if (!fields.next(field))
-            break;
-        value = ParseSampleValue(field);
-    }
+    values = samples_.values(qsizetype(index)).value;
     return true;
 }
 
@@ -246,7 +240,7 @@ void TzqAGraph::LoadDataFromFile(const QString& fileName) {
         Paint();
         return;
     }
-    samples_ = cp1252::splitLines(cp1252::decode(content));
+    samples_.assign(cp1252::splitLines(cp1252::decode(content)));
     Paint();
 }
 
@@ -256,7 +250,7 @@ void TzqAGraph::SaveDataToFile(const QString& fileName) {
         return;
     }
     QSaveFile file(fileName);
-    const QByteArray content = cp1252::encodeLines(samples_);
+    const QByteArray content = cp1252::encodeLines(samples_.lines());
     const bool saved =
         file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
     if (!saved)
@@ -268,8 +262,8 @@ void TzqAGraph::SaveGraphToFile(bool color, const QString& fileName) {
     bool saved = render(color);
     if (saved) {
         QSaveFile file(fileName);
-        saved = file.open(QIODevice::WriteOnly) && QImageWriter(&file, "bmp").write(image()) &&
-                file.commit();
+        saved = file.open(QIODevice::WriteOnly) &&
+                QImageWriter(&file, "bmp").write(lastRendering()) && file.commit();
     }
     if (!saved)
         message_box::plain(QStringLiteral("Can't save graph to file !"));
@@ -282,7 +276,7 @@ void TzqAGraph::CopyGraphToClipboard(bool color) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         copied = clipboard != nullptr;
         if (copied)
-            clipboard->setImage(image());
+            clipboard->setImage(lastRendering());
     }
     if (!copied)
         message_box::plain(QStringLiteral("Can't copy graph to clipboard !"));
@@ -310,25 +304,45 @@ int TzqAGraph::GraphHeight() const {
 
 void TzqAGraph::boundsChanged() {
     MarkerOldPos = -1;
+    painter_.Invalidate();
 }
 
 bool TzqAGraph::draw(QImage& image, bool color) {
     try {
-        DrawGraph(image, f_, samples_, color);
+        if (color) {
+            drawn_ = painter_.Render(image, f_, samples_);
+        } else {
+            painter_.Invalidate();
+            drawn_ = image.rect();
+            DrawGraph(image, f_, samples_, false);
+        }
         return true;
     } catch (const RenderError&) {
+        drawn_ = image.rect();
         return false;
     }
 }
 
-QImage TzqAGraph::surfaceImage() const {
+QImage TzqAGraph::markerColumn() {
+    QImage column = image().copy(MarkerOldPos, 0, 1, height());
+    TCanvas canvas(column);
+    canvas.Pen.Color = f_.MarkerColor;
+    canvas.Pen.Mode = pmNotXor;
+    canvas.MoveTo(0, f_.TopMargin);
+    canvas.LineTo(0, height() - f_.BottomMargin);
+    return column;
+}
+
+void TzqAGraph::paintOver(QPainter& painter) {
+    if (MarkerOldPos != -1)
+        painter.drawImage(MarkerOldPos, 0, markerColumn());
+}
+
+QImage TzqAGraph::surfaceImage() {
     QImage surface = image().copy();
-    if (MarkerOldPos != -1 && !surface.isNull()) {
-        TCanvas canvas(surface);
-        canvas.Pen.Color = f_.MarkerColor;
-        canvas.Pen.Mode = pmNotXor;
-        canvas.MoveTo(MarkerOldPos, f_.TopMargin);
-        canvas.LineTo(MarkerOldPos, height() - f_.BottomMargin);
+    if (!surface.isNull()) {
+        QPainter painter(&surface);
+        paintOver(painter);
     }
     return surface;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "controls/agraph_painter.h"
 #include "controls/agraph_render.h"
 #include "controls/buffered_control.h"
+#include "controls/sample_store.h"
 
 #include <QImage>
 #include <QStringList>
@@ -11,7 +13,8 @@
 // Strip chart: up to eight traces of samples, stored as text lines of values
 // separated by ";", over a scaled graph area with grid, labels, limit lines,
 // range markers, a position marker and over- and under-range signs. Each
-// property write that changes a value renders the chart at once.
+// property write that changes a value repaints the chart; the samples are
+// kept as numbers beside their texts.
 class TzqAGraph : public BufferedControl {
     Q_OBJECT
 public:
@@ -132,7 +135,7 @@ public:
     void setMaxItems(int value);
 
     // The samples, oldest first.
-    const QStringList& LstValues() const { return samples_; }
+    const QStringList& LstValues() const { return samples_.lines(); }
 
     // Appends a sample line; returns the number of samples after trimming to
     // MaxItems. Under RangeAutoMove the range follows the newest samples.
@@ -163,18 +166,23 @@ public:
     int GraphHeight() const;
 
     // The surface as shown: the image with the position marker over it.
-    QImage surfaceImage() const;
+    QImage surfaceImage();
 
 protected:
     bool draw(QImage& image, bool color) override;
+    QRect drawnRect() const override { return drawn_; }
     void boundsChanged() override;
-    QImage surface() const override { return surfaceImage(); }
+    void paintOver(QPainter& painter) override;
 
 private:
     void setTraceColor(int index, TColor value);
     void trimToMaxItems();
+    // The image's column under the position marker, with the marker drawn.
+    QImage markerColumn();
 
     AGraphFields f_;
-    QStringList samples_;
+    SampleStore samples_;
+    AGraphPainter painter_;
+    QRect drawn_;
     int MarkerOldPos = -1;
 };

@@ -19,7 +19,7 @@ void TzqGauge::setBGBrush(const TBrush& value) {
 void TzqGauge::StyleChanged() {
     if (f_.BGPen.Width > 1)
         f_.BGPen.Width = 1;
-    repaintLater();
+    Paint();
 }
 
 void TzqGauge::setGaugeStyle(TGaugeStyle value) {
@@ -70,7 +70,7 @@ void TzqGauge::setTransparent(bool value) {
     if (value == f_.Transparent)
         return;
     f_.Transparent = value;
-    repaintLater();
+    Paint();
 }
 
 void TzqGauge::setBorderSpacing(uint16_t value) {

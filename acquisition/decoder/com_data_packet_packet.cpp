@@ -38,20 +38,25 @@ void ComDataPacket1Packet(DecoderContext& ctx, const QByteArray& Str) {
         ++r.trames_depuis_bascule;
         return;
     }
-    const FrameKind kind = frame_rules::frameKind(Str);
+    decodePacket(ctx, tic::Packet(Str));
+}
+
+void decodePacket(DecoderContext& ctx, const tic::Packet& packet) {
+    const Readings& r = ctx.readings;
+    const FrameKind kind = frame_rules::frameKind(packet);
     if (frame_rules::identityGate(r)) {
         if (kind == FrameKind::historique)
-            historicIdentity(ctx, Str);
+            historicIdentity(ctx, packet);
         else if (kind == FrameKind::standard)
-            standardIdentity(ctx, Str);
+            standardIdentity(ctx, packet);
     }
     if (kind == FrameKind::jaune)
-        yellowTariff(ctx, Str);
+        yellowTariff(ctx, packet);
     if (frame_rules::readingsGate(r)) {
         if (kind == FrameKind::historique)
-            historicReadings(ctx, Str);
+            historicReadings(ctx, packet);
         else if (kind == FrameKind::standard)
-            standardReadings(ctx, Str);
+            standardReadings(ctx, packet);
     }
     if (const std::exception_ptr alertError = tail(ctx))
         std::rethrow_exception(alertError);

@@ -2,6 +2,8 @@
 
 #include "acquisition/decoder/decoder_context.h"
 
+#include "acquisition/decoder/tic_packet.h"
+
 #include <QByteArray>
 
 namespace decoder {
@@ -13,5 +15,8 @@ namespace decoder {
 // skipped and decoding goes on; an error of the alert evaluation is raised
 // again once the packet has been counted.
 void ComDataPacket1Packet(DecoderContext& ctx, const QByteArray& Str);
+
+// What follows the drop rule, for a packet that was not dropped.
+void decodePacket(DecoderContext& ctx, const tic::Packet& packet);
 
 } // namespace decoder

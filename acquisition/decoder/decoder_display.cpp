@@ -156,9 +156,9 @@ void showApparentPower(const DecoderContext& ctx, int meter, int32_t value) {
         ctx.graphe_pa(meter);
 }
 
-bool addressInPlaceOfOption(const QByteArray& packet, const tic::Group& option,
+bool addressInPlaceOfOption(const tic::Packet& packet, const tic::Group& option,
                             const tic::Group& address) {
-    return tic::copyAt(packet, option.position + 8, 6) == tic::copyAt(address.data, 2, 6);
+    return tic::copyAt(packet.bytes(), option.position + 8, 6) == tic::copyAt(address.data, 2, 6);
 }
 
 void signalNotActivated(const DecoderContext& ctx, int meter, const QString& message) {

@@ -4,7 +4,7 @@
 #include "acquisition/decoder/tic_groups.h"
 #include "platform/base/cp1252.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -16,7 +16,7 @@
 namespace decoder {
 
 // Group data as a text: the programs' 8-bit characters are Windows ANSI.
-inline QString text(const QByteArray& data) {
+inline QString text(QByteArrayView data) {
     return cp1252::decode(data);
 }
 
@@ -66,7 +66,7 @@ void showApparentPower(const DecoderContext& ctx, int meter, int32_t value);
 // A meter whose output is not activated sends its address where the option
 // group would stand: the six characters 8 places after the option label equal
 // characters 2 to 7 of the address data (copied whether or not it passed).
-bool addressInPlaceOfOption(const QByteArray& packet, const tic::Group& option,
+bool addressInPlaceOfOption(const tic::Packet& packet, const tic::Group& option,
                             const tic::Group& address);
 
 // Puts the message on the notice, shows it and closes the meter's readings

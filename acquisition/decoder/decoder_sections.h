@@ -2,15 +2,15 @@
 
 #include "acquisition/decoder/decoder_context.h"
 
-#include <QByteArray>
+#include "acquisition/decoder/tic_packet.h"
 
 // The decoding sections of one packet, each for the meter its caller chose.
 namespace decoder {
 
-void historicIdentity(DecoderContext& ctx, const QByteArray& packet);
-void historicReadings(DecoderContext& ctx, const QByteArray& packet);
-void standardIdentity(DecoderContext& ctx, const QByteArray& packet);
-void standardReadings(DecoderContext& ctx, const QByteArray& packet);
-void yellowTariff(DecoderContext& ctx, const QByteArray& packet);
+void historicIdentity(DecoderContext& ctx, const tic::Packet& packet);
+void historicReadings(DecoderContext& ctx, const tic::Packet& packet);
+void standardIdentity(DecoderContext& ctx, const tic::Packet& packet);
+void standardReadings(DecoderContext& ctx, const tic::Packet& packet);
+void yellowTariff(DecoderContext& ctx, const tic::Packet& packet);
 
 } // namespace decoder

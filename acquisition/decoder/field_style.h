@@ -14,6 +14,13 @@ inline void setFieldColor(QLineEdit* field, const QColor& color) {
     field->setPalette(palette);
 }
 
+// Puts a text in a reading field. The same text again changes nothing, so the
+// field is not redrawn and keeps what the user selected in it.
+inline void showText(QLineEdit* field, const QString& text) {
+    if (field->text() != text)
+        field->setText(text);
+}
+
 inline QColor fieldColor(const QLineEdit* field) {
     return field->palette().color(QPalette::Base);
 }

@@ -8,14 +8,14 @@ namespace {
 constexpr int32_t kCountLimit = 1000000;
 }
 
-FrameKind frameKind(const QByteArray& packet) {
-    if (packet.contains("ADCO"))
+FrameKind frameKind(const tic::Packet& packet) {
+    if (packet.locate("ADCO") > 0)
         return FrameKind::historique;
-    if (packet.contains("ADSC"))
+    if (packet.locate("ADSC") > 0)
         return FrameKind::standard;
-    if (packet.contains("JAUNE"))
+    if (packet.locate("JAUNE") > 0)
         return FrameKind::jaune;
-    if (packet.contains("CONTRAT"))
+    if (packet.locate("CONTRAT") > 0)
         return FrameKind::contrat;
     return FrameKind::none;
 }

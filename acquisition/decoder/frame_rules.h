@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include "acquisition/decoder/tic_packet.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ namespace frame_rules {
 enum class FrameKind { none = 0, historique = 1, standard = 2, jaune = 3, contrat = 4 };
 
 // "ADCO", then "ADSC", "JAUNE", "CONTRAT": the first found anywhere decides.
-FrameKind frameKind(const QByteArray& packet);
+FrameKind frameKind(const tic::Packet& packet);
 
 // The first packets after each start of reading or meter switch are dropped:
 // as many as the interface kind's number (1 USB, 2 XBee).

@@ -2,6 +2,7 @@
 // meter's first two counted packets.
 #include "acquisition/decoder/decoder_display.h"
 #include "acquisition/decoder/decoder_sections.h"
+#include "acquisition/decoder/field_style.h"
 #include "acquisition/decoder/tic_groups.h"
 #include "platform/base/int_text.h"
 #include "state/text_helpers.h"
@@ -25,31 +26,31 @@ void adco(const DecoderContext& ctx, int meter, const tic::Group& g) {
         return;
     const MeterFields& f = ctx.fields(meter);
     ctx.readings.cpt(meter).adco = text(g.data);
-    f.Edit_ADCO->setText(text(g.data));
+    showText(f.Edit_ADCO, text(g.data));
     f.Edit_injection->hide();
     f.Label_injection->hide();
 }
 
-void isousc(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void isousc(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "ISOUSC", 2);
     if (!g.passes)
         return;
     ctx.readings.cpt(meter).isousc = text(g.data);
-    ctx.fields(meter).Edit_ISOUSC->setText(text(g.data) + QStringLiteral(" A"));
+    showText(ctx.fields(meter).Edit_ISOUSC, text(g.data) + QStringLiteral(" A"));
     if (const std::optional<int32_t> current = parseInt32(text(g.data)))
         applySubscriptionScale(ctx, meter, *current);
 }
 
-void optarif(DecoderContext& ctx, int meter, const QByteArray& packet, const tic::Group& adco) {
+void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adco) {
     const tic::Group g = tic::historicGroup(packet, "OPTARIF", 4);
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
-        const QString option = text(g.data.left(3));
+        const QString option = text(tic::copyAt(g.data, 1, 3));
         const int32_t position = index_liste(option, kOptions);
         if (position >= 0) {
-            ctx.fields(meter).Edit_optarif->setText(
-                QString::fromUtf16(std::array{u"Option Heures Creuses", u"Option Base",
-                                              u"Option EJP", u"Option Tempo"}[position]));
+            showText(ctx.fields(meter).Edit_optarif,
+                     QString::fromUtf16(std::array{u"Option Heures Creuses", u"Option Base",
+                                                   u"Option EJP", u"Option Tempo"}[position]));
             showOptionLayout(ctx.fields(meter), meter, position, OptionFrames::historique);
             r.option_tarifaire = position;
         }
@@ -64,7 +65,7 @@ void optarif(DecoderContext& ctx, int meter, const QByteArray& packet, const tic
 
 } // namespace
 
-void historicIdentity(DecoderContext& ctx, const QByteArray& packet) {
+void historicIdentity(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     const tic::Group adcoGroup = tic::historicGroup(packet, "ADCO", kAdcoWidth);
     decodeGroup([&] { adco(ctx, meter, adcoGroup); });

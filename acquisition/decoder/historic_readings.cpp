@@ -2,6 +2,7 @@
 // colour, current tariff period, currents and apparent power.
 #include "acquisition/decoder/decoder_display.h"
 #include "acquisition/decoder/decoder_sections.h"
+#include "acquisition/decoder/field_style.h"
 #include "acquisition/decoder/kwh_text.h"
 #include "acquisition/decoder/tic_groups.h"
 #include "controls/vcl_color.h"
@@ -39,24 +40,24 @@ const IndexGroups kTempoGroups = {
 
 constexpr int kIndexWidth = 9;
 
-void indexes(const DecoderContext& ctx, int meter, const QByteArray& packet,
+void indexes(const DecoderContext& ctx, int meter, const tic::Packet& packet,
              const IndexGroups& groups) {
     for (const IndexGroup& index : groups) {
         const tic::Group g = tic::historicGroup(packet, index.searchText, kIndexWidth);
         if (!g.passes || !parseInt32(text(g.data)))
             continue;
         ctx.readings.cpt(meter).*index.reading = text(g.data);
-        ctx.fields(meter).Edit_index[index.slot - 1]->setText(historicIndexText(text(g.data)));
+        showText(ctx.fields(meter).Edit_index[index.slot - 1], historicIndexText(text(g.data)));
     }
 }
 
-void ejpNotice(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void ejpNotice(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const bool notice = tic::uncheckedData(packet, "PEJP", 5, 2) == "30";
     ctx.fields(meter).zqLed_preavis->setLedOn(notice);
     ctx.readings.surveillee(quantite::preavis_ejp, meter) = notice ? 1 : 0;
 }
 
-void tomorrowColour(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void tomorrowColour(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     static const QStringList colours = {QStringLiteral("BLEU"), QStringLiteral("BLAN"),
                                         QStringLiteral("ROUG")};
     constexpr std::array<TColor, 4> unlit = {rgb(0, 0, 255), rgb(255, 255, 255), rgb(255, 0, 0),
@@ -87,13 +88,13 @@ constexpr std::array<Period, 11> kPeriods = {{
     {"HPJR", u"Heures Pleines Jours Rouges", 9},
 }};
 
-void tariffPeriod(const DecoderContext& ctx, int meter, const QByteArray& packet) {
-    const QByteArray received = tic::uncheckedData(packet, "PTEC", 5, 4);
+void tariffPeriod(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
+    const QByteArrayView received = tic::uncheckedData(packet, "PTEC", 5, 4);
     const MeterFields& f = ctx.fields(meter);
     for (const Period& period : kPeriods) {
         if (received != period.received)
             continue;
-        f.Edit_ptec->setText(QString::fromUtf16(period.shown));
+        showText(f.Edit_ptec, QString::fromUtf16(period.shown));
         ctx.readings.surveillee(quantite::periode_tarifaire, meter) = period.code;
         if (received == "HC..")
             f.zqLed_pilote->setLedOn(true);
@@ -108,43 +109,43 @@ QString amperes(const QString& current) {
     return current + QStringLiteral(" A");
 }
 
-void singlePhaseCurrent(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "IINST", 3);
     if (!g.passes)
         return;
     const MeterFields& f = ctx.fields(meter);
     const QString current = supprime_zero(text(g.data));
     ctx.readings.cpt(meter).iinst = current;
-    f.Edit_i_inst[0]->setText(amperes(current));
-    f.Edit_IMAX[0]->setText(amperes(supprime_zero(text(tic::uncheckedData(packet, "IMAX", 5, 3)))));
+    showText(f.Edit_i_inst[0], amperes(current));
+    showText(f.Edit_IMAX[0],
+             amperes(supprime_zero(text(tic::uncheckedData(packet, "IMAX", 5, 3)))));
     showSingleCurrent(ctx, meter, current, toInt32(current));
 }
 
-void threePhaseCurrents(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     const std::array<QString*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
+    constexpr std::array<const char*, 3> currents = {"IINST1", "IINST2", "IINST3"};
     for (int i = 0; i < 3; ++i) {
-        const QByteArray phase = QByteArray::number(i + 1);
-        const tic::Group g = tic::historicGroup(packet, "IINST" + phase, 3);
+        const tic::Group g = tic::historicGroup(packet, currents[size_t(i)], 3);
         if (!g.passes)
             continue;
         *phases[i] = supprime_zero(text(g.data));
-        f.Edit_i_inst[i]->setText(amperes(*phases[i]));
+        showText(f.Edit_i_inst[i], amperes(*phases[i]));
     }
     const PhaseTexts texts = {phases[0], phases[1], phases[2]};
     const std::optional<PhaseValues> values = phaseValues(texts);
     if (!values)
         return;
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray label = "IMAX" + QByteArray::number(i + 1);
-        f.Edit_IMAX[i]->setText(
-            amperes(supprime_zero(text(tic::uncheckedData(packet, label, 6, 3)))));
-    }
+    constexpr std::array<const char*, 3> maxima = {"IMAX1", "IMAX2", "IMAX3"};
+    for (int i = 0; i < 3; ++i)
+        showText(f.Edit_IMAX[i],
+                 amperes(supprime_zero(text(tic::uncheckedData(packet, maxima[size_t(i)], 6, 3)))));
     showPhaseCurrents(ctx, meter, texts, *values);
 }
 
-void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     const tic::Group g = tic::historicGroup(packet, "\nPAPP", 5);
@@ -152,7 +153,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packe
         if (!g.passes)
             return;
         r.papp = text(g.data);
-        f.Edit_papp->setText(supprime_zero(r.papp) + QStringLiteral(" VA"));
+        showText(f.Edit_papp, supprime_zero(r.papp) + QStringLiteral(" VA"));
         if (const std::optional<int32_t> power = parseInt32(r.papp))
             showApparentPower(ctx, meter, *power);
         return;
@@ -168,13 +169,13 @@ void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packe
                                  : entry(quantite::courant_mono);
     const int32_t power = int32_t(currents * 230);
     r.papp = QString::number(power);
-    f.Edit_papp->setText(r.papp + QStringLiteral(" (valeur calculée)"));
+    showText(f.Edit_papp, r.papp + QStringLiteral(" (valeur calculée)"));
     showApparentPower(ctx, meter, power);
 }
 
 } // namespace
 
-void historicReadings(DecoderContext& ctx, const QByteArray& packet) {
+void historicReadings(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     switch (index_liste(ctx.readings.cpt(meter).optarif, kOptions)) {
     case 0:
@@ -204,7 +205,7 @@ void historicReadings(DecoderContext& ctx, const QByteArray& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     if (meter == 2 && r.papp.isEmpty()) {
         r.papp = QStringLiteral("0");
-        ctx.fields(meter).Edit_papp->setText(QStringLiteral("0 VA"));
+        showText(ctx.fields(meter).Edit_papp, QStringLiteral("0 VA"));
     }
 }
 

@@ -34,10 +34,10 @@ void adsc(const DecoderContext& ctx, int meter, const tic::Group& g) {
     if (!g.passes)
         return;
     ctx.readings.cpt(meter).adco = text(g.data);
-    ctx.fields(meter).Edit_ADCO->setText(text(g.data));
+    showText(ctx.fields(meter).Edit_ADCO, text(g.data));
 }
 
-void vtic(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void vtic(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "VTIC");
     if (!g.passes)
         return;
@@ -45,7 +45,7 @@ void vtic(const DecoderContext& ctx, int meter, const QByteArray& packet) {
         ctx.readings.cpt(meter).vtic = *version;
 }
 
-void pref(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void pref(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "PREF");
     if (!g.passes)
         return;
@@ -55,7 +55,7 @@ void pref(const DecoderContext& ctx, int meter, const QByteArray& packet) {
     const MeterFields& f = ctx.fields(meter);
     ctx.readings.cpt(meter).isousc = subscription;
     f.Label_isousc->setText(QStringLiteral("kVA souscrit"));
-    f.Edit_ISOUSC->setText(subscription);
+    showText(f.Edit_ISOUSC, subscription);
     const std::optional<int32_t> kva = parseInt32(subscription);
     if (!kva)
         return;
@@ -63,7 +63,7 @@ void pref(const DecoderContext& ctx, int meter, const QByteArray& packet) {
     applySubscriptionScale(ctx, meter, scale_rules::subscribedCurrent(*kva, threePhase));
 }
 
-void ngtf(DecoderContext& ctx, int meter, const QByteArray& packet, const tic::Group& adsc) {
+void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adsc) {
     const tic::Group g = tic::standardGroup(packet, "NGTF");
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
@@ -72,7 +72,7 @@ void ngtf(DecoderContext& ctx, int meter, const QByteArray& packet, const tic::G
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic1);
         else if (r.vtic == 2)
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic2);
-        ctx.fields(meter).Edit_optarif->setText(calendar);
+        showText(ctx.fields(meter).Edit_optarif, calendar);
         showOptionLayout(ctx.fields(meter), meter, r.option_tarifaire, OptionFrames::standard);
         r.optarif = calendar;
         r.tic_active = 1;
@@ -86,7 +86,7 @@ void ngtf(DecoderContext& ctx, int meter, const QByteArray& packet, const tic::G
 
 } // namespace
 
-void standardIdentity(DecoderContext& ctx, const QByteArray& packet) {
+void standardIdentity(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     voltageLayout(ctx.fields(meter));
     const tic::Group adscGroup = tic::standardGroup(packet, "ADSC");

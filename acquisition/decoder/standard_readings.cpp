@@ -34,7 +34,7 @@ QString kwhField(const QString& kwh) {
 
 // Number, from 0, of the current index of the supplier's calendar: bits 10
 // to 13 of the status word; 0 when the word is not a hexadecimal number.
-int currentIndexSlot(const QByteArray& packet) {
+int currentIndexSlot(const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "STGE");
     uint32_t word = 0;
     if (!g.passes || g.data.isEmpty())
@@ -46,35 +46,37 @@ int currentIndexSlot(const QByteArray& packet) {
     return int((word & 0x3C00) >> 10);
 }
 
-void tariffName(const DecoderContext& ctx, int meter, const QByteArray& packet, int slot) {
+void tariffName(const DecoderContext& ctx, int meter, const tic::Packet& packet, int slot) {
     const tic::Group g = tic::standardGroup(packet, "LTARF");
     if (!g.passes)
         return;
     const QString name = text(tic::trimBlanks(g.data));
     const MeterFields& f = ctx.fields(meter);
-    f.Edit_ptec->setText(name);
+    showText(f.Edit_ptec, name);
     if (ctx.readings.cpt(meter).option_tarifaire == option_code::inconnu && slot <= 5)
         f.Label_index[slot]->setText(name);
 }
 
-void supplierIndex(const DecoderContext& ctx, int meter, const QByteArray& packet, int slot) {
-    const tic::Group g = tic::standardGroup(packet, "EASF0" + QByteArray::number(slot));
+void supplierIndex(const DecoderContext& ctx, int meter, const tic::Packet& packet, int slot) {
+    constexpr std::array<const char*, 6> labels = {"EASF01", "EASF02", "EASF03",
+                                                   "EASF04", "EASF05", "EASF06"};
+    const tic::Group g = tic::standardGroup(packet, labels[size_t(slot - 1)]);
     const std::optional<QString> kwh = kwhText(text(g.data));
     if (!kwh || !g.passes)
         return;
-    ctx.fields(meter).Edit_index[slot - 1]->setText(kwhField(*kwh));
+    showText(ctx.fields(meter).Edit_index[slot - 1], kwhField(*kwh));
     for (QString MeterReadings::*reading : kSlotTexts[slot - 1])
         ctx.readings.cpt(meter).*reading = *kwh;
 }
 
-void injectedEnergy(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void injectedEnergy(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "EAIT");
     const std::optional<QString> kwh = kwhText(text(g.data));
     if (!kwh)
         return;
     const MeterFields& f = ctx.fields(meter);
     if (g.passes) {
-        f.Edit_injection->setText(kwhField(*kwh));
+        showText(f.Edit_injection, kwhField(*kwh));
         ctx.readings.cpt(meter).eait = text(g.data);
     } else {
         f.Label_injection->setEnabled(false);
@@ -86,7 +88,7 @@ QString voltAmperes(const QString& power) {
     return power + QStringLiteral(" VA");
 }
 
-void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     if (r.option_tarifaire == option_code::producteur) {
@@ -97,7 +99,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packe
         if (!power)
             return;
         r.papp = QString::number(*power);
-        f.Edit_papp->setText(voltAmperes(r.papp));
+        showText(f.Edit_papp, voltAmperes(r.papp));
         showApparentPower(ctx, meter, *power);
         return;
     }
@@ -107,43 +109,44 @@ void apparentPower(const DecoderContext& ctx, int meter, const QByteArray& packe
     if (!g.passes)
         return;
     r.papp = text(g.data);
-    f.Edit_papp->setText(voltAmperes(supprime_zero(r.papp)));
+    showText(f.Edit_papp, voltAmperes(supprime_zero(r.papp)));
     if (const std::optional<int32_t> power = parseInt32(r.papp))
         showApparentPower(ctx, meter, *power);
 }
 
-void voltage(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void voltage(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "URMS1");
     if (!g.passes)
         return;
     ctx.readings.cpt(meter).urms1 = text(g.data);
-    ctx.fields(meter).Edit_IMAX[0]->setText(supprime_zero(text(g.data)) + QStringLiteral(" V"));
+    showText(ctx.fields(meter).Edit_IMAX[0], supprime_zero(text(g.data)) + QStringLiteral(" V"));
 }
 
 QString amperes(const QString& current) {
     return current + QStringLiteral(" A");
 }
 
-void singlePhaseCurrent(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::standardGroup(packet, "IRMS1");
     if (!g.passes)
         return;
     MeterReadings& r = ctx.readings.cpt(meter);
     r.iinst = text(g.data);
-    ctx.fields(meter).Edit_i_inst[0]->setText(amperes(supprime_zero(r.iinst)));
+    showText(ctx.fields(meter).Edit_i_inst[0], amperes(supprime_zero(r.iinst)));
     if (const std::optional<int32_t> current = parseInt32(r.iinst))
         showSingleCurrent(ctx, meter, r.iinst, *current);
 }
 
-void threePhaseCurrents(const DecoderContext& ctx, int meter, const QByteArray& packet) {
+void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const std::array<QString*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
+    constexpr std::array<const char*, 3> currents = {"IRMS1", "IRMS2", "IRMS3"};
     for (int i = 0; i < 3; ++i) {
-        const tic::Group g = tic::standardGroup(packet, "IRMS" + QByteArray::number(i + 1));
+        const tic::Group g = tic::standardGroup(packet, currents[size_t(i)]);
         if (!g.passes)
             continue;
         *phases[i] = supprime_zero(text(g.data));
-        ctx.fields(meter).Edit_i_inst[i]->setText(amperes(*phases[i]));
+        showText(ctx.fields(meter).Edit_i_inst[i], amperes(*phases[i]));
     }
     const PhaseTexts texts = {phases[0], phases[1], phases[2]};
     if (const std::optional<PhaseValues> values = phaseValues(texts))
@@ -152,7 +155,7 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const QByteArray& 
 
 } // namespace
 
-void standardReadings(DecoderContext& ctx, const QByteArray& packet) {
+void standardReadings(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;
     const int slot = currentIndexSlot(packet);
     decodeGroup([&] { tariffName(ctx, meter, packet, slot); });

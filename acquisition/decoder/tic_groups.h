@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "acquisition/decoder/tic_packet.h"
+
+#include <QByteArrayView>
 
 // Locating and checking the groups of one TIC packet.
 //
@@ -13,26 +15,23 @@
 // copied at fixed offsets from there; a copy that runs past the end of the
 // packet is shorter, one that starts past the end is empty. A group whose
 // search text is absent is copied from the start of the packet but never
-// passes its check.
+// passes its check. Copies are views into the packet's bytes.
 namespace tic {
 
 inline constexpr char LF = '\n';
 inline constexpr char CR = '\r';
 inline constexpr char HT = '\t';
 
-// Position from 1 of the first occurrence of `text`, 0 when absent.
-int locate(const QByteArray& packet, const QByteArray& text);
-
 // The `count` characters from position `first` (from 1; a position below 1
 // counts as 1), as far as they exist.
-QByteArray copyAt(const QByteArray& packet, int first, int count);
+QByteArrayView copyAt(QByteArrayView bytes, int first, int count);
 
 // The check character of a summed text: (sum of the codes AND 0x3F) + 0x20.
-char checkCharacter(const QByteArray& summed);
+char checkCharacter(QByteArrayView summed);
 
 struct Group {
-    int position = 0; // of the search text, 0 when absent
-    QByteArray data;  // copied whether or not the check passes
+    int position = 0;    // of the search text, 0 when absent
+    QByteArrayView data; // copied whether or not the check passes
     bool passes = false;
 };
 
@@ -40,19 +39,19 @@ struct Group {
 // the `width` characters after the search text and one separator, the check
 // character follows the data and one separator, and the summed text is the
 // label, a space and the data.
-Group historicGroup(const QByteArray& packet, const QByteArray& searchText, int width);
+Group historicGroup(const Packet& packet, QByteArrayView searchText, int width);
 
 // Historic group copied without a check: `width` characters at `offset` from
 // the search text's position.
-QByteArray uncheckedData(const QByteArray& packet, const QByteArray& searchText, int offset,
-                         int width);
+QByteArrayView uncheckedData(const Packet& packet, QByteArrayView searchText, int offset,
+                             int width);
 
 // Standard rule: the data runs from the first HT at or after the label to the
 // HT before the check character, which stands before the next CR; the summed
 // text runs from the label through that HT.
-Group standardGroup(const QByteArray& packet, const QByteArray& label);
+Group standardGroup(const Packet& packet, QByteArrayView label);
 
 // Group data without the characters of code 32 or less at both ends.
-QByteArray trimBlanks(const QByteArray& data);
+QByteArrayView trimBlanks(QByteArrayView data);
 
 } // namespace tic

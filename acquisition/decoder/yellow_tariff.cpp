@@ -3,6 +3,7 @@
 #include "acquisition/decoder/decoder_display.h"
 #include "acquisition/decoder/decoder_sections.h"
 #include "acquisition/decoder/field_split.h"
+#include "acquisition/decoder/field_style.h"
 #include "acquisition/decoder/tic_groups.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
@@ -68,13 +69,13 @@ void showPeriod(const MeterFields& f, const QString& code) {
     f.Label_ptec->setText(QStringLiteral("Poste horaire en cours"));
     f.Edit_saison1->show();
     if (const QString season = seasonText(code.isEmpty() ? QChar() : code[0]); !season.isEmpty())
-        f.Edit_saison1->setText(season);
+        showText(f.Edit_saison1, season);
     if (code.size() >= 2)
         if (const QString period = periodText(code[1]); !period.isEmpty())
-            f.Edit_ptec->setText(period);
+            showText(f.Edit_ptec, period);
 }
 
-void jaune(DecoderContext& ctx, int meter, const QByteArray& packet) {
+void jaune(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "JAUNE", kJauneWidth);
     if (!g.passes)
         return;
@@ -84,7 +85,7 @@ void jaune(DecoderContext& ctx, int meter, const QByteArray& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     ctx.settings.mode_mono_tri_of(meter) = 2;
-    f.Edit_optarif->setText(QStringLiteral("Tarification JAUNE"));
+    showText(f.Edit_optarif, QStringLiteral("Tarification JAUNE"));
     r.option_tarifaire = option_code::jaune;
     f.Label_cpt_jaune->show();
     f.Edit_ADCO->hide();
@@ -92,7 +93,7 @@ void jaune(DecoderContext& ctx, int meter, const QByteArray& packet) {
     f.Edit_ISOUSC->hide();
     f.Label_isousc->hide();
     r.papp = fields[kPowerField];
-    f.Edit_papp->setText(supprime_zero(r.papp) + QStringLiteral(" VA"));
+    showText(f.Edit_papp, supprime_zero(r.papp) + QStringLiteral(" VA"));
     const std::optional<int32_t> power = parseInt32(r.papp);
     if (!power)
         return;
@@ -105,7 +106,7 @@ void jaune(DecoderContext& ctx, int meter, const QByteArray& packet) {
     f.zqLed_preavis->setLedOn(!fields[kNoticeField].isEmpty());
 }
 
-void energ(DecoderContext& ctx, int meter, const QByteArray& packet) {
+void energ(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "ENERG", kEnergWidth);
     if (!g.passes)
         return;
@@ -132,13 +133,13 @@ void energ(DecoderContext& ctx, int meter, const QByteArray& packet) {
     const std::array<QString*, 4> registers = {&r.hph, &r.hch, &r.hpe, &r.hce};
     for (int i = 0; i < 4; ++i) {
         *registers[i] = QString::number(energies[i]);
-        f.Edit_index[i]->setText(*registers[i] + QStringLiteral(" kWh"));
+        showText(f.Edit_index[i], *registers[i] + QStringLiteral(" kWh"));
     }
 }
 
 } // namespace
 
-void yellowTariff(DecoderContext& ctx, const QByteArray& packet) {
+void yellowTariff(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif == 1 ? 1 : 2;
     decodeGroup([&] { jaune(ctx, meter, packet); });
     decodeGroup([&] { energ(ctx, meter, packet); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +10,12 @@
 // Every text file of the programs is CP1252 with CR LF line ends.
 namespace cp1252 {
 
+// A character that the code page lacks (a character outside the basic plane
+// included) becomes the substitute byte 0x1A.
 QByteArray encode(const QString& text);
-QString decode(const QByteArray& bytes);
+// Each byte is one character; the five bytes the code page leaves undefined
+// give the control characters of the same number.
+QString decode(QByteArrayView bytes);
 
 // Splits file content into lines: CR LF, a lone CR or a lone LF ends a line.
 // A final line without an end is kept; an empty content gives no line.

@@ -1,5 +1,6 @@
 #include "platform/device/com_data_packet.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -8,10 +9,15 @@ char foldCase(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
+bool hasLetters(const QByteArray& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 } // namespace
 
 qsizetype ComDataPacket::find(const QByteArray& text, qsizetype from) const {
-    if (!caseInsensitive_)
+    if (!caseInsensitive_ || !hasLetters(text))
         return buffer_.indexOf(text, from);
     const qsizetype last = buffer_.size() - text.size();
     for (qsizetype i = from; i <= last; ++i) {
@@ -30,7 +36,10 @@ void ComDataPacket::dropBeforeStart() {
     if (startString_.isEmpty())
         return;
     const qsizetype start = find(startString_, 0);
-    if (start >= 0) {
+    if (start == 0)
+        return;
+    searched_ = 0;
+    if (start > 0) {
         buffer_.remove(0, start);
         return;
     }
@@ -48,11 +57,16 @@ void ComDataPacket::HandleData(const QByteArray& piece) {
         const qsizetype from = startString_.size();
         if (buffer_.size() < from)
             break;
-        const qsizetype stop = find(stopString_, from);
-        if (stop < 0)
+        // A stop text may have begun at the end of what was searched.
+        const qsizetype resume = qMax(from, searched_ - (stopString_.size() - 1));
+        const qsizetype stop = find(stopString_, resume);
+        if (stop < 0) {
+            searched_ = buffer_.size();
             break;
+        }
         const QByteArray packet = buffer_.mid(from, stop - from);
         buffer_.remove(0, stop + stopString_.size());
+        searched_ = 0;
         if (!onPacket_)
             continue;
         try {
@@ -63,7 +77,7 @@ void ComDataPacket::HandleData(const QByteArray& piece) {
         }
     }
     if (buffer_.size() >= maxBufferSize_)
-        buffer_.clear();
+        ResetBuffer();
     if (firstError)
         std::rethrow_exception(firstError);
 }

@@ -11,7 +11,8 @@
 // Outside a packet everything before the first start text is dropped. Inside
 // a packet the first stop text after the start text ends it; what follows is
 // handled as a new stream. When MaxBufferSize bytes or more are still held
-// once a piece has been handled, the buffer is emptied.
+// once a piece has been handled, the buffer is emptied. Each piece is looked
+// through once: the search for the stop text goes on where it stopped.
 //
 // An error of the packet callback does not hold back the packets that follow
 // it: they are handed on as well, and the first error is raised again once
@@ -35,7 +36,10 @@ public:
     // completes, in order.
     void HandleData(const QByteArray& piece);
     // Forgets what is held (a partial packet included).
-    void ResetBuffer() { buffer_.clear(); }
+    void ResetBuffer() {
+        buffer_.clear();
+        searched_ = 0;
+    }
     const QByteArray& buffer() const { return buffer_; }
 
 private:
@@ -48,4 +52,6 @@ private:
     int maxBufferSize_ = 2048;
     PacketHandler onPacket_;
     QByteArray buffer_;
+    // How far the held packet has been searched for the stop text in vain.
+    qsizetype searched_ = 0;
 };

@@ -28,8 +28,8 @@ struct ProgramChart : testing::Test {
         for (int i = 0; i < times; ++i)
             chart.AddValues(line, true);
     }
-    bool overSign() const { return pixelAt(chart.image(), L + GW - 8, T + 7) == clRed; }
-    bool underSign() const { return pixelAt(chart.image(), L + GW - 8, T + 11) == clRed; }
+    bool overSign() { return pixelAt(chart.image(), L + GW - 8, T + 7) == clRed; }
+    bool underSign() { return pixelAt(chart.image(), L + GW - 8, T + 11) == clRed; }
 };
 
 TEST(AGraphRender, DefaultGridLinesFallOnTheDivisions) {
@@ -51,29 +51,28 @@ TEST(AGraphRender, DefaultGridLinesFallOnTheDivisions) {
 TEST(AGraphRender, FramesBackgroundAndSunkenArea) {
     TzqAGraph chart;
     chart.setBGColor(clBtnFace);
-    const QImage& image = chart.image();
     const TColor face = rgb(240, 240, 240);
-    EXPECT_EQ(pixelAt(image, 0, 0), clWhite) << "raised: white top and left";
-    EXPECT_EQ(pixelAt(image, 0, 304), clWhite);
-    EXPECT_EQ(pixelAt(image, 432, 0), clGray);
-    EXPECT_EQ(pixelAt(image, 432, 304), clGray) << "grey right and bottom";
-    EXPECT_EQ(pixelAt(image, 5, 150), face);
-    EXPECT_EQ(pixelAt(image, 44, 150), clGray) << "sunken frame left of the area";
-    EXPECT_EQ(pixelAt(image, 100, 3), clGray);
-    EXPECT_EQ(pixelAt(image, 429, 150), clWhite) << "and white right of it";
-    EXPECT_EQ(pixelAt(image, 100, 285), clWhite);
-    EXPECT_EQ(pixelAt(image, 46, 5), clBlack) << "graph area";
-    EXPECT_EQ(pixelAt(image, 428, 284), clBlack);
+    EXPECT_EQ(pixelAt(chart.image(), 0, 0), clWhite) << "raised: white top and left";
+    EXPECT_EQ(pixelAt(chart.image(), 0, 304), clWhite);
+    EXPECT_EQ(pixelAt(chart.image(), 432, 0), clGray);
+    EXPECT_EQ(pixelAt(chart.image(), 432, 304), clGray) << "grey right and bottom";
+    EXPECT_EQ(pixelAt(chart.image(), 5, 150), face);
+    EXPECT_EQ(pixelAt(chart.image(), 44, 150), clGray) << "sunken frame left of the area";
+    EXPECT_EQ(pixelAt(chart.image(), 100, 3), clGray);
+    EXPECT_EQ(pixelAt(chart.image(), 429, 150), clWhite) << "and white right of it";
+    EXPECT_EQ(pixelAt(chart.image(), 100, 285), clWhite);
+    EXPECT_EQ(pixelAt(chart.image(), 46, 5), clBlack) << "graph area";
+    EXPECT_EQ(pixelAt(chart.image(), 428, 284), clBlack);
     chart.setBorder(btLowered);
-    EXPECT_EQ(pixelAt(image, 0, 0), clGray);
-    EXPECT_EQ(pixelAt(image, 432, 304), clWhite);
+    EXPECT_EQ(pixelAt(chart.image(), 0, 0), clGray);
+    EXPECT_EQ(pixelAt(chart.image(), 432, 304), clWhite);
     chart.setBorder(btSingle);
-    EXPECT_EQ(pixelAt(image, 0, 0), clBlack);
-    EXPECT_EQ(pixelAt(image, 432, 304), clBlack);
+    EXPECT_EQ(pixelAt(chart.image(), 0, 0), clBlack);
+    EXPECT_EQ(pixelAt(chart.image(), 432, 304), clBlack);
     chart.setBorder(btNone);
-    EXPECT_EQ(pixelAt(image, 0, 0), face);
+    EXPECT_EQ(pixelAt(chart.image(), 0, 0), face);
     chart.setCTL3D(false);
-    EXPECT_EQ(pixelAt(image, 44, 150), face);
+    EXPECT_EQ(pixelAt(chart.image(), 44, 150), face);
 }
 
 struct RowCase {
@@ -216,15 +215,14 @@ int inkIn(const QImage& image, int y1, int y2) {
 
 TEST_F(ProgramChart, VerticalLabelsAtTopBottomAndDivisions) {
     chart.setVertDiv(2);
-    const QImage& image = chart.image();
-    EXPECT_GT(inkIn(image, T, T + 8), 0) << "top label";
-    EXPECT_GT(inkIn(image, T + GH / 2 - 4, T + GH / 2 + 4), 0) << "middle label";
-    EXPECT_GT(inkIn(image, T + GH - 8, T + GH), 0) << "bottom label";
+    EXPECT_GT(inkIn(chart.image(), T, T + 8), 0) << "top label";
+    EXPECT_GT(inkIn(chart.image(), T + GH / 2 - 4, T + GH / 2 + 4), 0) << "middle label";
+    EXPECT_GT(inkIn(chart.image(), T + GH - 8, T + GH), 0) << "bottom label";
     chart.setScaleText({stUseVMinMax, stLeft, stBottom, stVertOnlyExtremity});
-    EXPECT_EQ(inkIn(image, T + GH / 2 - 4, T + GH / 2 + 4), 0);
-    EXPECT_GT(inkIn(image, T, T + 8), 0);
+    EXPECT_EQ(inkIn(chart.image(), T + GH / 2 - 4, T + GH / 2 + 4), 0);
+    EXPECT_GT(inkIn(chart.image(), T, T + 8), 0);
     chart.setScaleText({stBottom});
-    EXPECT_EQ(inkIn(image, T, T + GH), 0) << "no vertical labels";
+    EXPECT_EQ(inkIn(chart.image(), T, T + GH), 0) << "no vertical labels";
 }
 
 // The top label of a power scale of five digits lies whole inside the left

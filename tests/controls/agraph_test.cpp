@@ -2,8 +2,11 @@
 #include "platform/ui/message_box.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"
+#include "tests/controls/repaint.h"
+#include "tests/support/wait_for.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -46,7 +49,7 @@ TEST(AGraph, DefaultsAndGeometry) {
     EXPECT_EQ(chart.renderCount(), 0) << "the constructor does not render";
 }
 
-TEST(AGraph, WritersRenderOnlyOnAChange) {
+TEST(AGraph, WritersRepaintOnlyOnAChange) {
     TzqAGraph chart;
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"VertMaxVal", [&] { chart.setVertMaxVal(100); }},
@@ -63,19 +66,55 @@ TEST(AGraph, WritersRenderOnlyOnAChange) {
         {"MaxItems", [&] { chart.setMaxItems(0); }},
         {"CTL3D", [&] { chart.setCTL3D(true); }},
     };
-    for (const auto& [name, write] : writes) {
-        write();
-        EXPECT_EQ(chart.renderCount(), 0) << name;
-    }
-    chart.setVertMaxVal(50);
-    chart.setVertMaxVal(50);
-    chart.setVertUnit("a");
-    chart.setVertUnit("A");
-    chart.setVertUnit("A");
-    chart.setTraces({Trace1});
-    EXPECT_EQ(chart.renderCount(), 4);
+    for (const auto& [name, write] : writes)
+        EXPECT_FALSE(outdates(chart, write)) << name;
+    EXPECT_TRUE(outdates(chart, [&] { chart.setVertMaxVal(50); }));
+    EXPECT_FALSE(outdates(chart, [&] { chart.setVertMaxVal(50); }));
+    EXPECT_TRUE(outdates(chart, [&] { chart.setVertUnit("a"); }));
+    EXPECT_TRUE(outdates(chart, [&] { chart.setVertUnit("A"); }));
+    EXPECT_FALSE(outdates(chart, [&] { chart.setVertUnit("A"); }));
+    EXPECT_TRUE(outdates(chart, [&] { chart.setTraces({Trace1}); }));
     EXPECT_EQ(chart.VertUnit(), "A");
     EXPECT_EQ(chart.VertMaxVal(), 50.0);
+}
+
+TEST(AGraph, AHiddenChartRendersOnlyWhenItsImageIsRead) {
+    TzqAGraph chart;
+    applyProgramChartSettings(chart);
+    for (int i = 0; i < 400; ++i)
+        chart.AddValues("25;", true);
+    chart.setVertMaxVal(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.renderCount(), 0);
+    EXPECT_EQ(rowsOf(chart.image(), 60 + 335, clRed), std::vector<int>{4 + 164});
+    EXPECT_EQ(chart.renderCount(), 1);
+    chart.image();
+    EXPECT_EQ(chart.renderCount(), 1);
+}
+
+TEST(AGraph, AShownChartRendersOncePerPassOfTheEventLoop) {
+    TzqAGraph chart;
+    applyProgramChartSettings(chart);
+    chart.show();
+    ASSERT_TRUE(waitFor([&] { return chart.renderCount() > 0; }));
+    const int shown = chart.renderCount();
+    for (int i = 0; i < 5; ++i)
+        chart.AddValues("25;", true);
+    chart.setVertMaxVal(100);
+    EXPECT_EQ(chart.renderCount(), shown) << "nothing rendered while the writes go on";
+    QCoreApplication::sendPostedEvents(&chart);
+    EXPECT_EQ(chart.renderCount(), shown + 1);
+    EXPECT_EQ(rowsOf(chart.image(), 63, clRed), std::vector<int>{4 + 164});
+    const QImage surface = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(surface, chart.image());
+
+    chart.AddValues("25;", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.renderCount(), shown + 1) << "no refresh asked";
+    chart.hide();
+    chart.AddValues("25;", true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.renderCount(), shown + 1) << "hidden";
 }
 
 TEST(AGraph, ScaleValuesAreHeldAsSingleFloats) {
@@ -117,16 +156,15 @@ TEST(AGraph, MaxItemsTrimsTheOldestAtOnce) {
     EXPECT_EQ(chart.LstValues().size(), 351);
 }
 
-TEST(AGraph, AddValuesReturnsTheCountAndRendersOnRequest) {
+TEST(AGraph, AddValuesReturnsTheCountAndRepaintsOnRequest) {
     TzqAGraph chart;
     chart.setMaxItems(2);
-    const int before = chart.renderCount();
-    EXPECT_EQ(chart.AddValues("1;", false), 1);
-    EXPECT_EQ(chart.AddValues("2;", false), 2);
-    EXPECT_EQ(chart.AddValues("3;", false), 2);
-    EXPECT_EQ(chart.renderCount(), before);
-    EXPECT_EQ(chart.AddValues("4;", true), 2);
-    EXPECT_EQ(chart.renderCount(), before + 1);
+    EXPECT_FALSE(outdates(chart, [&] {
+        EXPECT_EQ(chart.AddValues("1;", false), 1);
+        EXPECT_EQ(chart.AddValues("2;", false), 2);
+        EXPECT_EQ(chart.AddValues("3;", false), 2);
+    }));
+    EXPECT_TRUE(outdates(chart, [&] { EXPECT_EQ(chart.AddValues("4;", true), 2); }));
     EXPECT_EQ(chart.LstValues(), (QStringList{"3;", "4;"}));
 }
 
@@ -168,15 +206,12 @@ TEST(AGraph, DeleteValues) {
     TzqAGraph chart;
     chart.AddValues("1;", false);
     chart.AddValues("2;", false);
-    const int before = chart.renderCount();
-    EXPECT_EQ(chart.DeleteValues(2, true), 2);
-    EXPECT_EQ(chart.renderCount(), before) << "past the end: nothing, no rendering";
+    EXPECT_FALSE(outdates(chart, [&] { EXPECT_EQ(chart.DeleteValues(2, true), 2); }))
+        << "past the end: nothing, no repaint";
     EXPECT_THROW(chart.DeleteValues(-1, true), std::out_of_range);
     EXPECT_EQ(chart.LstValues().size(), 2);
-    EXPECT_EQ(chart.DeleteValues(0, false), 1);
-    EXPECT_EQ(chart.renderCount(), before);
-    EXPECT_EQ(chart.DeleteValues(0, true), 0);
-    EXPECT_EQ(chart.renderCount(), before + 1);
+    EXPECT_FALSE(outdates(chart, [&] { EXPECT_EQ(chart.DeleteValues(0, false), 1); }));
+    EXPECT_TRUE(outdates(chart, [&] { EXPECT_EQ(chart.DeleteValues(0, true), 0); }));
 }
 
 TEST(AGraph, GetValuesReadsTheSampleUnderAColumn) {
@@ -241,16 +276,14 @@ TEST(AGraphFiles, SaveAndLoadInCp1252WithCrLf) {
     QTemporaryDir dir;
     const QString file = dir.filePath("samples.txt");
     TzqAGraph chart;
-    chart.SaveDataToFile(file);
+    EXPECT_FALSE(outdates(chart, [&] { chart.SaveDataToFile(file); })) << "no repaint";
     EXPECT_EQ(messages.texts, QStringList{"No data to save !"});
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(chart.renderCount(), 0);
 
     chart.AddValues("4.5;;7;", false);
     chart.AddValues("12;", false);
     chart.AddValues(QString::fromUtf8("é;"), false);
-    chart.SaveDataToFile(file);
-    EXPECT_EQ(chart.renderCount(), 1);
+    EXPECT_TRUE(outdates(chart, [&] { chart.SaveDataToFile(file); }));
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("4.5;;7;\r\n12;\r\n\xE9;\r\n"));
@@ -271,9 +304,8 @@ TEST(AGraphFiles, LoadAcceptsEveryLineEnd) {
     out.close();
     TzqAGraph chart;
     chart.AddValues("old", false);
-    chart.LoadDataFromFile(file);
+    EXPECT_TRUE(outdates(chart, [&] { chart.LoadDataFromFile(file); }));
     EXPECT_EQ(chart.LstValues(), (QStringList{"1;", "2;", "3;", "", "5;"}));
-    EXPECT_EQ(chart.renderCount(), 1);
 }
 
 TEST(AGraphFiles, FailuresShowTheirMessageAndRepaint) {
@@ -281,19 +313,24 @@ TEST(AGraphFiles, FailuresShowTheirMessageAndRepaint) {
     QTemporaryDir dir;
     TzqAGraph chart;
     chart.AddValues("1;", false);
-    chart.LoadDataFromFile(dir.filePath("missing.txt"));
+    const std::vector<std::function<void()>> failures = {
+        [&] { chart.LoadDataFromFile(dir.filePath("missing.txt")); },
+        [&] { chart.SaveDataToFile(dir.filePath("no/such/folder.txt")); },
+        [&] { chart.SaveGraphToFile(true, dir.filePath("no/such/graph.bmp")); },
+        [&] {
+            chart.setVertDiv(0);
+            chart.SaveGraphToFile(true, dir.filePath("graph.bmp"));
+        },
+        [&] { chart.CopyGraphToClipboard(true); },
+    };
+    for (const auto& failure : failures)
+        EXPECT_TRUE(outdates(chart, failure));
     EXPECT_EQ(chart.LstValues(), QStringList{"1;"});
-    chart.SaveDataToFile(dir.filePath("no/such/folder.txt"));
-    chart.SaveGraphToFile(true, dir.filePath("no/such/graph.bmp"));
-    chart.setVertDiv(0);
-    chart.SaveGraphToFile(true, dir.filePath("graph.bmp"));
     EXPECT_FALSE(QFile::exists(dir.filePath("graph.bmp"))) << "the rendering failed";
-    chart.CopyGraphToClipboard(true);
     EXPECT_EQ(messages.texts,
               (QStringList{"Can't load data from file !", "Can't save data to file !",
                            "Can't save graph to file !", "Can't save graph to file !",
                            "Can't copy graph to clipboard !"}));
-    EXPECT_EQ(chart.renderCount(), 1 + 1 + 2 + 1 + 2 + 2);
 }
 
 TEST(AGraphFiles, CopyPutsTheRenderingOnTheClipboard) {

@@ -111,6 +111,34 @@ TEST(Canvas, DrawingOutsideTheImageIsLeftOut) {
     EXPECT_EQ(countOf(image, 0, 0, 20, 20, clRed), 20 * 3 + 20);
 }
 
+TEST(Canvas, LinesInsideTheImageSetTheSamePixelsAsClippedOnes) {
+    // On white, NOT(pen XOR pixel) is the pen: the copy mode, which draws a
+    // line with both ends inside on its own, must set the same pixels, all
+    // inside the drawn rectangle.
+    for (int x1 = 0; x1 < 12; ++x1)
+        for (int y1 = 0; y1 < 12; y1 += 3)
+            for (int x2 = 0; x2 < 12; x2 += 2)
+                for (int y2 = 0; y2 < 12; ++y2) {
+                    QImage copied(12, 12, QImage::Format_RGB32);
+                    copied.fill(Qt::white);
+                    QImage xored = copied;
+                    QRect drawn;
+                    for (QImage* image : {&copied, &xored}) {
+                        TCanvas canvas(*image);
+                        canvas.Pen.Color = clRed;
+                        canvas.Pen.Mode = image == &copied ? pmCopy : pmNotXor;
+                        canvas.MoveTo(x1, y1);
+                        canvas.LineTo(x2, y2);
+                        drawn = canvas.DrawnRect();
+                    }
+                    ASSERT_EQ(copied, xored) << x1 << "," << y1 << " to " << x2 << "," << y2;
+                    const int set = countOf(copied, 0, 0, 12, 12, clRed);
+                    EXPECT_EQ(countOf(copied, drawn.left(), drawn.top(), drawn.right() + 1,
+                                      drawn.bottom() + 1, clRed),
+                              set);
+                }
+}
+
 TEST(Canvas, TextSitsOnACellOfTheBrushColour) {
     QImage image = blank(80, 30);
     TCanvas canvas(image);

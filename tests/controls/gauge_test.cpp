@@ -1,6 +1,7 @@
 #include "controls/zq_gauge.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/program_settings.h"
+#include "tests/controls/repaint.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ struct ProgramGauge : testing::Test {
         applyProgramGaugeSettings(gauge);
         gauge.setPeakColor(clFuchsia);
     }
-    std::string middle() const { return rowText(gauge.image(), 8); }
+    std::string middle() { return rowText(gauge.image(), 8); }
 };
 
 TEST(GaugeScale, PositionsMoveInWholePercents) {
@@ -214,15 +215,14 @@ TEST_F(ProgramGauge, PenAndBrushChangesRepaintLater) {
 }
 
 TEST_F(ProgramGauge, EqualValuesRenderNothing) {
-    const int before = gauge.renderCount();
-    gauge.setPosition(0);
-    gauge.setMaxValue(100);
-    gauge.setZone1Color(clLime);
-    gauge.setBorderSpacing(3);
-    gauge.setOrientation(otHorizontal);
-    EXPECT_EQ(gauge.renderCount(), before);
-    gauge.setPosition(1);
-    EXPECT_EQ(gauge.renderCount(), before + 1);
+    EXPECT_FALSE(outdates(gauge, [&] {
+        gauge.setPosition(0);
+        gauge.setMaxValue(100);
+        gauge.setZone1Color(clLime);
+        gauge.setBorderSpacing(3);
+        gauge.setOrientation(otHorizontal);
+    }));
+    EXPECT_TRUE(outdates(gauge, [&] { gauge.setPosition(1); }));
 }
 
 TEST(Gauge, Defaults) {

@@ -1,5 +1,6 @@
 #include "controls/zq_led.h"
 #include "tests/controls/pixels.h"
+#include "tests/controls/repaint.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +72,9 @@ TEST(Led, LitAndUnlitColours) {
     TzqLed lamp;
     lamp.setLedOn(true);
     EXPECT_EQ(pixelAt(lamp.image(), 6, 6), clLime);
-    const int rendered = lamp.renderCount();
-    lamp.setLedOn(true);
-    EXPECT_EQ(lamp.renderCount(), rendered) << "an equal value draws nothing";
+    EXPECT_FALSE(outdates(lamp, [&] { lamp.setLedOn(true); })) << "an equal value draws nothing";
     const QImage lit = lamp.image();
-    lamp.setLedOffColor(clRed);
-    EXPECT_EQ(lamp.renderCount(), rendered + 1);
+    EXPECT_TRUE(outdates(lamp, [&] { lamp.setLedOffColor(clRed); }));
     EXPECT_EQ(lamp.image(), lit) << "redrawn, looks the same";
     lamp.setLedOn(false);
     EXPECT_EQ(pixelAt(lamp.image(), 6, 6), clRed);

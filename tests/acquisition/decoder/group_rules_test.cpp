@@ -40,7 +40,8 @@ TEST(GroupRules, HistoricGroupPlaces) {
         {"\nADCO 021861348497 L", "PEJP", 3, "O 0", false},
     };
     for (const Case& c : cases) {
-        const tic::Group g = tic::historicGroup(c.packet, c.searchText, c.width);
+        const tic::Packet packet(c.packet);
+        const tic::Group g = tic::historicGroup(packet, c.searchText, c.width);
         EXPECT_EQ(g.data, c.data) << c.packet.toStdString();
         EXPECT_EQ(g.passes, c.passes) << c.packet.toStdString();
     }
@@ -66,7 +67,8 @@ TEST(GroupRules, StandardGroupPlaces) {
         {"", "IRMS1", "", false},
     };
     for (const Case& c : cases) {
-        const tic::Group g = tic::standardGroup(c.packet, c.label);
+        const tic::Packet packet(c.packet);
+        const tic::Group g = tic::standardGroup(packet, c.label);
         EXPECT_EQ(g.data, c.data) << c.packet.toStdString();
         EXPECT_EQ(g.passes, c.passes) << c.packet.toStdString();
     }
@@ -74,12 +76,14 @@ TEST(GroupRules, StandardGroupPlaces) {
 
 TEST(GroupRules, AnAbsentLabelNeverPasses) {
     // The characters at the absent label's places would make a good group.
-    const tic::Group historic = tic::historicGroup("\nABCDE45 ?", "ISOUSC", 2);
+    const tic::Packet absent("\nABCDE45 ?");
+    const tic::Group historic = tic::historicGroup(absent, "ISOUSC", 2);
     EXPECT_EQ(historic.data, "45");
     EXPECT_FALSE(historic.passes);
     const QByteArray address = "\nADSC\t031764953300\t6\r\nPRM\t1\t";
     ASSERT_EQ(tic::checkCharacter("\nADSC\t031764953300\t6"), '6');
-    const tic::Group standard = tic::standardGroup(address, "EAIT");
+    const tic::Packet packet(address);
+    const tic::Group standard = tic::standardGroup(packet, "EAIT");
     EXPECT_EQ(standard.data, "031764953300");
     EXPECT_FALSE(standard.passes);
 }
@@ -95,7 +99,7 @@ TEST(FrameRules, FirstTextFoundDecidesTheKind) {
         {"", FrameKind::none},
     };
     for (const auto& [packet, kind] : cases)
-        EXPECT_EQ(frame_rules::frameKind(packet), kind) << packet.toStdString();
+        EXPECT_EQ(frame_rules::frameKind(tic::Packet(packet)), kind) << packet.toStdString();
 }
 
 TEST(FrameRules, CountersWrapToTwo) {

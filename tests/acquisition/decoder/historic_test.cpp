@@ -252,6 +252,19 @@ TEST(HistoricFrames, TomorrowColourTable) {
     }
 }
 
+TEST(HistoricFrames, AnUnchangedReadingLeavesItsFieldAlone) {
+    Reading w(1);
+    const QByteArray packet = packetOf(kIdentity + historicGroup("IINST", "012"));
+    w.decode(packet);
+    QLineEdit* current = w.cpt(1).Edit_i_inst[0];
+    current->setSelection(0, 2);
+    w.decode(packet);
+    EXPECT_EQ(current->selectedText(), "12") << "the user's selection stays";
+    w.decode(packetOf(kIdentity + historicGroup("IINST", "013")));
+    EXPECT_EQ(current->text(), "13 A");
+    EXPECT_FALSE(current->hasSelectedText());
+}
+
 TEST(HistoricFrames, SingleCurrentRaisesTheRunningMaximum) {
     Reading w(2);
     w.settings.mode_echelle_graphe = 1;

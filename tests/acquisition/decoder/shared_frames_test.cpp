@@ -1,25 +1,14 @@
 // Real frames captured by other projects, read from the shared folder beside
 // the checkout when it is there.
 #include "tests/acquisition/decoder/reading_window.h"
+#include "tests/acquisition/decoder/shared_frames.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The folder beside the checkout, or the one DORVANEL_SHARED_FRAMES names.
-QString sharedFolder() {
-    const QString chosen = qEnvironmentVariable("DORVANEL_SHARED_FRAMES");
-    return chosen.isEmpty() ? QStringLiteral(DORVANEL_SHARED_FRAMES) : chosen;
-}
-
-QByteArray sharedFrames(const QString& name) {
-    QFile file(sharedFolder() + u'/' + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Decodes every frame of a capture on meter 1, counting the packets.
 struct Capture : Reading {

@@ -84,8 +84,12 @@ TEST(ComDataPacket, MatchesLettersInEitherCase) {
     packets.setOnPacket([&](const QByteArray& p) { received << p; });
     packets.HandleData("xx<GO>a</go><g");
     packets.HandleData("o>b</Go>");
-    EXPECT_EQ(received, (QList<QByteArray>{"a", "b"}));
+    packets.HandleData("<go>c</G");
+    packets.HandleData("o");
+    packets.HandleData(">");
+    EXPECT_EQ(received, (QList<QByteArray>{"a", "b", "c"}));
+    received.clear();
     packets.setCaseInsensitive(false);
     packets.HandleData("<GO>c</GO><go>d</GO>");
-    EXPECT_EQ(received, (QList<QByteArray>{"a", "b", "d"}));
+    EXPECT_EQ(received, (QList<QByteArray>{"d"}));
 }
