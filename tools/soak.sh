@@ -52,6 +52,7 @@ program_pid=
 disk_mounted=
 
 cleanup() {
+  set +e # every step runs, whatever failed before
   [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
   [ -n "$ticsim_pid" ] && kill "$ticsim_pid" 2>/dev/null
   wait 2>/dev/null
