@@ -34,9 +34,8 @@ if ! [[ $duration =~ ^[0-9]+$ ]] || ((duration < cycle_min)); then
   exit 2
 fi
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# The build folder of tools/test.sh, configured as it left it.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"${JOBS:-$(nproc)}" --target Dorvanel ticsim >/dev/null
 
 period=10 # PERIODE_ENR 7
