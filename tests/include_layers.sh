@@ -4,6 +4,7 @@
 set -u
 cd "$(dirname "$0")/.."
 layers=(
+  packaging
   mode_tool
   acquisition/windows
   acquisition/reading

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6
   libftdi1-dev libusb-1.0-0-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick x11-apps
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick x11-apps xdotool
   python3 python3-aiosmtpd openssl locales valgrind
 )
 

@@ -13,3 +13,6 @@ for locale in fr_FR.UTF-8 C.UTF-8; do
   echo "== tests under LC_ALL=$locale"
   LC_ALL=$locale LANG=$locale ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300
 done
+
+echo "== soak, bounded"
+bash tools/soak.sh -d 212

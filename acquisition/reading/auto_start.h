@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/reading/interface_scan.h"
+#include "acquisition/reading/reading_start_hooks.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,14 +16,7 @@ struct AutoStartWidgets {
     QLabel* Label_demauto3 = nullptr;
 };
 
-struct AutoStartHooks {
-    std::function<void()> scan_interface;
-    // Throws ComPortError when the port cannot be opened.
-    std::function<void()> connecter_deconnecter;
-    // Stops what a start that failed has armed.
-    std::function<void()> arret_lecture;
-    // True once reading has been started.
-    std::function<bool()> lecture_demarree;
+struct AutoStartHooks : ReadingStartHooks {
     std::function<void()> minimise;
 };
 

@@ -17,6 +17,14 @@ struct ProgramEnvironment {
     QStringList arguments;
 };
 
-// The program's folder: DORVANEL_PROGRAM_FOLDER when it is set, else the
-// folder of the program file; with its trailing separator.
+// The program's folder, with its trailing separator: DORVANEL_PROGRAM_FOLDER
+// when it is set; else the folder of the program file when the user may
+// write there (a build tree, a folder copied by hand); else the user's data
+// folder, $XDG_DATA_HOME/Dorvanel (~/.local/share/Dorvanel when unset),
+// created when missing.
 QString dossier_programme();
+
+// The choice itself, from the variable, the program file's folder, whether
+// it can be written, and the user's data folder.
+QString choix_dossier_programme(const QString& variable, const QString& dossier_executable,
+                                bool executable_inscriptible, const QString& dossier_donnees);

@@ -5,6 +5,7 @@
 #include "acquisition/reading/auto_start.h"
 #include "acquisition/reading/interface_scan.h"
 #include "acquisition/reading/reading_control.h"
+#include "acquisition/reading/reading_recovery.h"
 #include "acquisition/reading/reading_widgets.h"
 #include "acquisition/windows/program_environment.h"
 #include "platform/base/text_grid.h"
@@ -328,6 +329,7 @@ private:
     std::unique_ptr<InterfaceScanner> scanner_;
     std::unique_ptr<ReadingControl> lecture_;
     std::unique_ptr<AutoStart> demarrage_auto_;
+    std::unique_ptr<ReadingRecovery> reprise_;
     std::array<MeterFields, 2> champs_decodeur_;
     std::unique_ptr<DecoderContext> decodeur_;
     std::unique_ptr<MailAlerts> alertes_;

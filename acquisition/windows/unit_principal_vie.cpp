@@ -98,15 +98,16 @@ void TForm1::creer_vie() {
     lecture_ = std::make_unique<ReadingControl>(ReadingContext{
         settings_, readings_, etat_interface, StringGrid_prog, *recorder_, environment_.clock,
         *ComPort1, ComDataPacket1, repertoire_programme, widgets_});
+    const ReadingStartHooks demarrage{
+        [this] { scan_interface(); },
+        [this] { connecter_deconnecter(); },
+        [this] { lecture_->arret_lecture(); },
+        [this] { return lecture_->lecture_active == 1; },
+    };
     demarrage_auto_ = std::make_unique<AutoStart>(
         etat_interface, AutoStartWidgets{Timer_minimise, Panel_demauto, Label_demauto3},
-        AutoStartHooks{
-            [this] { scan_interface(); },
-            [this] { connecter_deconnecter(); },
-            [this] { lecture_->arret_lecture(); },
-            [this] { return lecture_->lecture_active == 1; },
-            [this] { minimise(); },
-        });
+        AutoStartHooks{demarrage, [this] { minimise(); }});
+    reprise_ = std::make_unique<ReadingRecovery>(etat_interface, demarrage);
     relier_evenements();
 }
 
@@ -121,8 +122,12 @@ void TForm1::relier_evenements() {
         ComPort1RxBuf();
         ComDataPacket1.HandleData(piece);
     });
-    connect(ComPort1, &ComPort::failed, this,
-            [this](const QString& message) { lecture_->port_en_echec(message); });
+    connect(ComPort1, &ComPort::failed, this, [this](const QString& message) {
+        // Armed before the box, which waits for its OK.
+        if (lecture_->lecture_active == 1)
+            reprise_->arme();
+        lecture_->port_en_echec(message);
+    });
 
     connect(Button_lecture, &QPushButton::clicked, this, &TForm1::Button_lectureClick);
     connect(Button_scan, &QPushButton::clicked, this, &TForm1::Button_scanClick);

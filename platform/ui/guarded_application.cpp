@@ -2,19 +2,25 @@
 
 #include "platform/ui/message_box.h"
 
+#include <QTimer>
+
 #include <exception>
 
 namespace {
 
-// Shows the error being handled; called inside a catch block only.
-void showCaughtError() {
+// The text of the error being handled; called inside a catch block only.
+QString caughtErrorText() {
     try {
         throw;
     } catch (const std::exception& error) {
-        message_box::show(message_box::Kind::Error, QString::fromUtf8(error.what()));
+        return QString::fromUtf8(error.what());
     } catch (...) {
-        message_box::show(message_box::Kind::Error, QStringLiteral("Erreur inconnue"));
+        return QStringLiteral("Erreur inconnue");
     }
+}
+
+void showError(const QString& text) {
+    message_box::show(message_box::Kind::Error, text);
 }
 
 } // namespace
@@ -23,7 +29,10 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showCaughtError();
+        // The box runs its own event loop until it is closed; opened here, it
+        // would hold the failed event's timer, which does not tick again
+        // before its handler has returned.
+        QTimer::singleShot(0, this, [text = caughtErrorText()] { showError(text); });
     }
     return false;
 }
@@ -32,6 +41,6 @@ void runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (...) {
-        showCaughtError();
+        showError(caughtErrorText());
     }
 }

@@ -5,8 +5,9 @@
 #include <functional>
 
 // The application of both programs: an error that escapes an event handler
-// (a timer tick, a click, a received packet) is shown in one error box and
-// the program keeps running.
+// (a timer tick, a click, a received packet) is shown in one error box once
+// the handler has returned, and the program keeps running: a timer whose
+// tick failed ticks on while the box is open.
 class GuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;

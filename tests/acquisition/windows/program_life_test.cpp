@@ -107,6 +107,18 @@ protected:
 
     bool reading() { return lecture().lecture_active == 1 && form().ComPort1->Connected(); }
 
+    // Reads a two-meter interface, then unplugs it and waits for reading to
+    // stop.
+    ::testing::AssertionResult readThenUnplug() {
+        addInterface(wired_description, "historic-base", "standard-base");
+        startProgram();
+        clickLecture();
+        if (!waitForPackets(1, 2))
+            return ::testing::AssertionFailure() << "meter 1 was not read";
+        sim.unplug(0);
+        return waitFor([&] { return lecture().lecture_active == 0; });
+    }
+
     // The given meter has been selected and decoded at least `packets`
     // packets since reading started.
     ::testing::AssertionResult waitForPackets(int meter, int packets) {
@@ -378,13 +390,8 @@ TEST_F(ProgramTest, MenuCommandsAreRefusedWhileReadingAndQuitterEndsAfterwards) 
     EXPECT_FALSE(form().isVisible());
 }
 
-TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
-    addInterface(wired_description, "historic-base", "standard-base");
-    startProgram();
-    clickLecture();
-    ASSERT_TRUE(waitForPackets(1, 2));
-    sim.unplug(0);
-    ASSERT_TRUE(waitFor([&] { return lecture().lecture_active == 0; }));
+TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBack) {
+    ASSERT_TRUE(readThenUnplug());
     QTest::qWait(300);
     ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
@@ -392,13 +399,30 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortError) {
         boxes[0].text.startsWith(QStringLiteral("COM Port Error: Unable to read com port on COM")));
     EXPECT_FALSE(form().ComPort1->Connected());
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
-    EXPECT_TRUE(form().Button_scan->isEnabled());
     EXPECT_FALSE(form().zqLed_Led_bleu->LedOn());
+    // While it is away the interface is looked for, and missed, every second.
+    ASSERT_TRUE(waitFor(
+        [&] { return form().Label_type_interface->text() == QStringLiteral("pas d'Interface"); }));
+    EXPECT_FALSE(reading());
 
-    // Plugged in again, the interface is found and read as before.
+    // Plugged in again, it is read again without a click, and nothing more
+    // was shown.
+    sim.replug(0);
+    ASSERT_TRUE(waitFor([&] { return reading(); }));
+    EXPECT_TRUE(waitForPackets(1, 2));
+    EXPECT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+}
+
+// A reading started by hand while the interface is looked for again ends the
+// search.
+TEST_F(ProgramTest, AReadingStartedByHandEndsTheSearchForAnUnpluggedInterface) {
+    ASSERT_TRUE(readThenUnplug());
     sim.replug(0);
     form().Button_scan->click();
     clickLecture();
+    ASSERT_TRUE(reading());
+    QTest::qWait(ReadingRecovery::kRetryMs + 500);
+    EXPECT_TRUE(reading());
     EXPECT_TRUE(waitForPackets(1, 2));
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/message_box.h"
 #include "tests/support/recorded_boxes.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -50,4 +51,35 @@ TEST(GuardedApplication, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn) {
     ASSERT_EQ(recorded.boxes.size(), 1);
     EXPECT_EQ(recorded.boxes[0].kind, message_box::Kind::Error);
     EXPECT_EQ(recorded.boxes[0].text, "disque plein");
+}
+
+// The error box is modal: it runs its own event loop until it is closed. A
+// timer whose tick failed must tick on meanwhile, as an unattended program
+// keeps recording while nobody closes the box.
+TEST(GuardedApplication, ATimerWhoseTickFailedTicksOnWhileTheErrorBoxIsOpen) {
+    int ticks = 0;
+    int ticksWhileOpen = 0;
+    QEventLoop* openBox = nullptr;
+    const message_box::Handler previous = message_box::setHandler([&](const message_box::Box&) {
+        const int before = ticks;
+        QEventLoop loop;
+        openBox = &loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        openBox = nullptr;
+        ticksWhileOpen = ticks - before;
+        QCoreApplication::quit();
+    });
+    QTimer failing;
+    failing.setInterval(10);
+    QObject::connect(&failing, &QTimer::timeout, [&] {
+        if (++ticks == 1)
+            throw std::runtime_error("disque plein");
+        if (openBox && ticks >= 4)
+            openBox->quit();
+    });
+    failing.start();
+    QCoreApplication::exec();
+    message_box::setHandler(previous);
+    EXPECT_GE(ticksWhileOpen, 3);
 }
