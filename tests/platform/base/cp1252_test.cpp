@@ -30,7 +30,10 @@ TEST(Cp1252, EveryByteHasOneCharacterAndComesBack) {
 TEST(Cp1252, CharactersOutsideTheCodePageBecomeOneSubstitute) {
     const QString text = QStringLiteral("a\u4E2Db\U0001F600c") + QChar(0x0080) + QChar(0x008A) +
                          QChar(0xDC00) + u'd' + QChar(0xD83D);
-    EXPECT_EQ(cp1252::encode(text), QByteArray("a\x1A" "b\x1A" "c\x1A\x1A\x1A" "d\x1A"));
+    EXPECT_EQ(cp1252::encode(text), QByteArray("a\x1A"
+                                               "b\x1A"
+                                               "c\x1A\x1A\x1A"
+                                               "d\x1A"));
 }
 
 TEST(Cp1252, LinesEndWithAnyOfTheThreeBreaksAndAreWrittenWithCrLf) {
