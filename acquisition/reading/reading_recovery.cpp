@@ -2,8 +2,8 @@
 
 #include "platform/device/com_port.h"
 
-ReadingRecovery::ReadingRecovery(const InterfaceState& interface_, ReadingStartHooks hooks)
-    : interface_(interface_), hooks_(std::move(hooks)) {
+ReadingRecovery::ReadingRecovery(const InterfaceState& state, ReadingStartHooks hooks)
+    : interface_(state), hooks_(std::move(hooks)) {
     timer_.setInterval(kRetryMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { essai(); });
 }

@@ -14,7 +14,7 @@ class ReadingRecovery {
 public:
     static constexpr int kRetryMs = 1000;
 
-    ReadingRecovery(const InterfaceState& interface_, ReadingStartHooks hooks);
+    ReadingRecovery(const InterfaceState& state, ReadingStartHooks hooks);
 
     void arme();
     bool armee() const { return timer_.isActive(); }
