@@ -82,8 +82,11 @@ QString execLine(const QString& program, const QStringList& arguments) {
 bool write(const QString& name, const QString& program, const QStringList& arguments) {
     if (!QDir().mkpath(folder()))
         return false;
+    // TryExec: an entry left behind once the program is uninstalled starts
+    // nothing.
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=") +
-                          escapedValue(name) + QStringLiteral("\nExec=") +
+                          escapedValue(name) + QStringLiteral("\nTryExec=") +
+                          escapedValue(program) + QStringLiteral("\nExec=") +
                           execLine(program, arguments) + u'\n';
     try {
         writeFileAtomically(entryPath(name), entry.toUtf8());

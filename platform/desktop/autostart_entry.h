@@ -5,7 +5,7 @@
 
 // The start of a program when the user logs in: an XDG autostart entry,
 // <autostart folder>/<name>.desktop, that runs the program with its
-// arguments.
+// arguments while the program is there (TryExec).
 namespace autostart {
 
 // $XDG_CONFIG_HOME/autostart; ~/.config stands for the variable when it is

@@ -184,8 +184,9 @@ TEST_F(SettingsDialogTest, AutomaticStartIsWrittenAtEverySaveWithIt) {
     dialog.RadioButton_demAUTO->click();
     dialog.Button2->click();
     const QString program = QCoreApplication::applicationFilePath();
-    const QByteArray expected = "[Desktop Entry]\nType=Application\nName=Dorvanel\nExec=\"" +
-                                program.toUtf8() + "\" start\n";
+    const QByteArray expected =
+        "[Desktop Entry]\nType=Application\nName=Dorvanel\nTryExec=" + program.toUtf8() +
+        "\nExec=\"" + program.toUtf8() + "\" start\n";
     EXPECT_EQ(fileBytes(entry()), expected);
     EXPECT_EQ(settings.redemarrage_automatique, 1);
 

@@ -65,10 +65,12 @@ TEST(AutostartExec, TheProgramIsQuotedAndEscapedAsTheDesktopEntryFormatAsks) {
 TEST_F(AutostartTest, AnEntryIsWrittenReplacedAndRemovedOnce) {
     EXPECT_EQ(autostart::remove(QStringLiteral("App")), autostart::Removal::NoFolder);
 
+    // TryExec holds the bare path (a string value, not a command line).
     const QByteArray expected = "[Desktop Entry]\nType=Application\nName=App\n"
-                                "Exec=\"/opt/app/App\" start\n";
+                                "TryExec=/opt/mon app/App\n"
+                                "Exec=\"/opt/mon app/App\" start\n";
     for (int save = 0; save < 2; ++save) {
-        ASSERT_TRUE(autostart::write(QStringLiteral("App"), QStringLiteral("/opt/app/App"),
+        ASSERT_TRUE(autostart::write(QStringLiteral("App"), QStringLiteral("/opt/mon app/App"),
                                      {QStringLiteral("start")}));
         EXPECT_EQ(fileBytes(entryPath()), expected);
     }
