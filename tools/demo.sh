@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 bash tools/bootstrap.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target Dorvanel ticsim >/dev/null
+cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target Dorvanel ticsim >/dev/null
 
 demo="$PWD/demo-output"
 rm -rf "$demo"

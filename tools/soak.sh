@@ -36,7 +36,7 @@ fi
 
 # The build folder of tools/test.sh, configured as it left it.
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${JOBS:-$(nproc)}" --target Dorvanel ticsim >/dev/null
+cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target Dorvanel ticsim >/dev/null
 
 period=10 # PERIODE_ENR 7
 work=$(mktemp -d /tmp/soak.XXXXXX)
