@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that the build, the tests and the demo need.
+# Installs every Debian 12 package that the build, the tests, the demo and the
+# package check need.
 # Idempotent: packages already present are not touched.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick x11-apps xdotool
   python3 python3-aiosmtpd openssl locales valgrind
+  dpkg-dev file lintian
 )
 
 missing=()

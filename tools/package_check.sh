@@ -1,33 +1,46 @@
 #!/usr/bin/env bash
-# Builds the .deb, installs it on this machine (as root), and starts both
-# programs from the Exec lines of their installed desktop entries, as a user
-# of the machine would, on a simulated two-meter interface. It leaves the
-# package in build-package/ and a screenshot of each program in
-# package-check/, and checks that the installed Dorvanel made its folder in
-# the user's data folder.
+# Builds the .deb as a packager would (no tests, Debian's hardening flags),
+# checks it with lintian (an error fails the check), installs it on this
+# machine (as root), and starts both programs from the Exec lines of their
+# installed desktop entries, as a fresh user without extra groups would, on a
+# simulated two-meter interface; then purges it. It leaves the package in
+# build-package/ and a screenshot of each program in package-check/, and
+# checks that the installed Dorvanel made its folder in the user's data
+# folder. Builds with $CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set, else
+# with every core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/bootstrap.sh
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build build-package -j"$(nproc)" --target Dorvanel Quilbrane icons ticsim >/dev/null
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake --build build-package -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 rm -f build-package/dorvanel_*.deb
 (cd build-package && cpack -G DEB >/dev/null)
 package=$(ls "$PWD"/build-package/dorvanel_*.deb)
 echo "Package: $package"
 dpkg-deb -f "$package" Depends
 
+echo "lintian:"
+lintian --fail-on error --display-info "$package" 2>&1 | { grep -v 'running with root privileges' || true; }
+
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y --reinstall "$package" >/dev/null
 echo "Installed: $(dpkg-query -W -f='${Package} ${Version} ${Status}' dorvanel)"
-ls /usr/bin/Dorvanel /usr/bin/Quilbrane /lib/udev/rules.d/70-meter-interface.rules \
-  /usr/share/icons/hicolor/48x48/apps/dorvanel.png /usr/share/icons/hicolor/48x48/apps/quilbrane.png
+ls /usr/bin/Dorvanel /usr/bin/Quilbrane /usr/lib/udev/rules.d/70-meter-interface.rules \
+  /usr/share/icons/hicolor/48x48/apps/dorvanel.png /usr/share/icons/hicolor/48x48/apps/quilbrane.png \
+  /usr/share/man/man1/Dorvanel.1.gz /usr/share/man/man1/Quilbrane.1.gz \
+  /usr/share/doc/dorvanel/copyright /usr/share/doc/dorvanel/changelog.gz
 
-# A user of the machine, with a home of its own.
+# A fresh user of the machine, with a home of its own and no group but its own.
 user=dorvanel-check
-id "$user" >/dev/null 2>&1 || useradd --create-home "$user"
+if id "$user" >/dev/null 2>&1; then userdel --remove "$user" 2>/dev/null; fi
+useradd --create-home --user-group "$user"
+echo "User: $(id "$user")"
 home=$(getent passwd "$user" | cut -d: -f6)
-rm -rf "$home/.local/share/Dorvanel"
 out="$PWD/package-check"
 rm -rf "$out"
 mkdir -p "$out"
@@ -69,3 +82,12 @@ else
   echo "Dorvanel did not make $home/.local/share/Dorvanel" >&2
   exit 1
 fi
+
+apt-get purge -y dorvanel >/dev/null
+if dpkg-query -W dorvanel >/dev/null 2>&1 || [ -e /usr/bin/Dorvanel ] ||
+  [ -e /usr/share/doc/dorvanel ] || [ -e /usr/lib/udev/rules.d/70-meter-interface.rules ]; then
+  echo "the purge left the package or its files" >&2
+  exit 1
+fi
+echo "Purged: dorvanel"
+userdel --remove "$user" 2>/dev/null
