@@ -25,7 +25,7 @@ echo "Package: $package"
 dpkg-deb -f "$package" Depends
 
 echo "lintian:"
-lintian --fail-on error --display-info "$package" 2>&1 | { grep -v 'running with root privileges' || true; }
+lintian --fail-on error --display-info "$package" 2>&1 | { grep -v 'running with root privileges' || echo "  nothing to say"; }
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y --reinstall "$package" >/dev/null
