@@ -33,10 +33,11 @@ public:
     // lines), resets the interface when the data have not changed since the
     // previous row, appends to the production file and, after the first
     // full-hour tick, sets the one-hour interval. A file that does not exist
-    // yet is created only once its header lines can describe the rows: every
-    // meter the rows cover has had its option read since reading started, or
-    // a meter has kept silent for three ticks and a minute; until then the
-    // tick writes nothing into it. Raises FileError (or ConversionError from
+    // yet is created only once its header lines can describe the rows: when
+    // every meter the rows cover has had its option read since reading
+    // started, or, for a meter that sends nothing, after three ticks and at
+    // least a minute of them, with what is known. Until then the tick writes
+    // nothing into that file. Raises FileError (or ConversionError from
     // the production file); the steps after it are then skipped and the next
     // tick tries again.
     void Sauv_Timer();
