@@ -71,9 +71,14 @@ struct Readings {
     int32_t trames_cpt2 = 0;
     int32_t max_graphe_cpt1 = 0;
     int32_t max_graphe_cpt2 = 0;
+    // Whether each meter's option has been read (its identity or yellow-tariff
+    // group) since the start of reading; cleared at every start.
+    std::array<bool, 2> option_lue{};
 
     MeterReadings& cpt(int meter) { return meters[meter == 1 ? 0 : 1]; }
     const MeterReadings& cpt(int meter) const { return meters[meter == 1 ? 0 : 1]; }
+    bool& option_lue_of(int meter) { return option_lue[meter == 1 ? 0 : 1]; }
+    bool option_lue_of(int meter) const { return option_lue[meter == 1 ? 0 : 1]; }
     int32_t& trames_of(int meter) { return meter == 1 ? trames_cpt1 : trames_cpt2; }
     int32_t& max_graphe_of(int meter) { return meter == 1 ? max_graphe_cpt1 : max_graphe_cpt2; }
     int32_t max_graphe_of(int meter) const {

@@ -1,6 +1,7 @@
 #include "state/settings_files.h"
 
 #include "platform/base/file_error.h"
+#include "platform/base/file_sync.h"
 #include "platform/base/int_text.h"
 #include "platform/base/stored_table.h"
 
@@ -16,6 +17,11 @@ constexpr QStringView kCosm = u"CONFIG_COSM";
 constexpr QStringView kMail = u"CONFIG_MAIL";
 constexpr QStringView kAlerte = u"CONFIG_ALERTE";
 constexpr QStringView kTableauVide = u"TABLEAU VIDE";
+
+// The record files, the yearly totals file and the production file.
+bool isRecordFile(QStringView name) {
+    return name.endsWith(u".csv");
+}
 
 // Both the loader and the writers walk these key lists, so that the two
 // agree on names, defaults and order. Io is KeyReader (S = Settings) or
@@ -167,6 +173,9 @@ QString SettingsFiles::alertesPath() const {
 
 QStringList SettingsFiles::lecture_config(Settings& settings, TextGrid& StringGrid_prog,
                                           TextGrid& StringGrid_datastream) const {
+    file_sync::removeLeftovers(programFolder_, [](QStringView name) {
+        return name == kTeleinfoFile || name == kAlertesFile || isRecordFile(name);
+    });
     QStringList problems;
 
     const IniDocument alertes = readOrEmpty(alertesPath(), problems);
@@ -190,6 +199,11 @@ QStringList SettingsFiles::lecture_config(Settings& settings, TextGrid& StringGr
             settings.nb_datastreams = StringGrid_datastream.rowCount();
     } else {
         settings.nb_datastreams = 0;
+    }
+
+    if (!settings.repertoir_enr.isEmpty()) {
+        file_sync::removeLeftovers(settings.repertoir_enr, isRecordFile);
+        file_sync::removeLeftovers(settings.repertoir_enr + QStringLiteral("/prod"), isRecordFile);
     }
 
     calcul_periode_enr(settings);

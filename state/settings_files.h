@@ -29,7 +29,8 @@ public:
     // file or key gives the defaults. Returns the problems met, for the
     // caller to show: a file that exists but cannot be read (read as empty)
     // and a stored secret that cannot be restored (read as empty). The
-    // texts never hold a secret.
+    // texts never hold a secret. The temporary files that an earlier run left
+    // beside the settings files and the record files are removed first.
     QStringList lecture_config(Settings& settings, TextGrid& StringGrid_prog,
                                TextGrid& StringGrid_datastream) const;
 

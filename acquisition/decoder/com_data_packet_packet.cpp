@@ -12,8 +12,11 @@ using frame_rules::FrameKind;
 namespace {
 
 // Alert evaluation and packet counts, on every packet that was not dropped.
-// An error of the evaluation is handed back once the packet is counted.
-std::exception_ptr tail(DecoderContext& ctx) {
+// A packet without any frame (line noise) is no packet of the meter: counted
+// for it, it would use up the packets whose identity groups are read, and
+// the meter's frames would then go undecoded until reading restarts. An
+// error of the evaluation is handed back once the packet is counted.
+std::exception_ptr tail(DecoderContext& ctx, FrameKind kind) {
     std::exception_ptr alertError;
     const Settings& s = ctx.settings;
     if (s.mail_actif == 1 && s.mail_tableau_vide != QLatin1String("OUI") && ctx.hooks.mail_alerte) {
@@ -24,7 +27,7 @@ std::exception_ptr tail(DecoderContext& ctx) {
         }
     }
     Readings& r = ctx.readings;
-    if (r.cpt_actif == 1 || r.cpt_actif == 2)
+    if ((r.cpt_actif == 1 || r.cpt_actif == 2) && kind != FrameKind::none)
         r.trames_of(r.cpt_actif) = frame_rules::nextMeterCount(r.trames_of(r.cpt_actif));
     r.trames_depuis_bascule = frame_rules::nextSwitchCount(r.trames_depuis_bascule);
     return alertError;
@@ -58,7 +61,7 @@ void decodePacket(DecoderContext& ctx, const tic::Packet& packet) {
         else if (kind == FrameKind::standard)
             standardReadings(ctx, packet);
     }
-    if (const std::exception_ptr alertError = tail(ctx))
+    if (const std::exception_ptr alertError = tail(ctx, kind))
         std::rethrow_exception(alertError);
 }
 

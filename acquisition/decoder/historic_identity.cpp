@@ -56,6 +56,7 @@ void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const ti
         }
         r.optarif = option;
         r.tic_active = 1;
+        ctx.readings.option_lue_of(meter) = true;
     } else if (addressInPlaceOfOption(packet, g, adco)) {
         signalNotActivated(
             ctx, meter,

@@ -76,6 +76,7 @@ void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::
         showOptionLayout(ctx.fields(meter), meter, r.option_tarifaire, OptionFrames::standard);
         r.optarif = calendar;
         r.tic_active = 1;
+        ctx.readings.option_lue_of(meter) = true;
     } else if (addressInPlaceOfOption(packet, g, adsc)) {
         signalNotActivated(ctx, meter,
                            QStringLiteral("Téléinfo compteur %1 non activée (testez en inversant "

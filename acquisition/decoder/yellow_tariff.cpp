@@ -87,6 +87,7 @@ void jaune(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     ctx.settings.mode_mono_tri_of(meter) = 2;
     showText(f.Edit_optarif, QStringLiteral("Tarification JAUNE"));
     r.option_tarifaire = option_code::jaune;
+    ctx.readings.option_lue_of(meter) = true;
     f.Label_cpt_jaune->show();
     f.Edit_ADCO->hide();
     f.Label_ADCO->hide();

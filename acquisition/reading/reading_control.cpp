@@ -63,6 +63,7 @@ void ReadingControl::branche_demarrage() {
     r.trames_depuis_bascule = 0;
     r.trames_cpt1 = 0;
     r.trames_cpt2 = 0;
+    r.option_lue = {};
 
     if (c_.settings.periode_sauv_ms == 1) {
         w.Timer_sauv->setInterval(delai_heure_suivante(c_.clock));
@@ -89,7 +90,7 @@ void ReadingControl::branche_demarrage() {
     w.Button_lecture->setText(QStringLiteral("Arret Lecture"));
     w.Button_scan->setEnabled(false);
     lecture_active = 1;
-    c_.recorder.derniere_ligne_donnees.clear();
+    c_.recorder.debut_lecture();
     prend_dossier_programme_si_vide(c_.settings, c_.repertoire_programme);
 }
 

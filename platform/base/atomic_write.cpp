@@ -1,21 +1,34 @@
 #include "platform/base/atomic_write.h"
 
 #include "platform/base/file_error.h"
+#include "platform/base/file_sync.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void writeFileAtomically(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    // Unbuffered, so that a failing write() reports it: the buffer that
-    // commit() would flush has its errors ignored, and commit() would then
-    // rename a truncated file into place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(path, file.errorString());
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(path, reason);
+    // A link keeps its place: its target gets the content.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    const QByteArray name = QFile::encodeName(target);
+
+    // A file that is replaced keeps its permissions.
+    std::optional<mode_t> mode;
+    struct stat existing;
+    if (::stat(name.constData(), &existing) == 0)
+        mode = existing.st_mode & 07777;
+
+    const QByteArray temporary = file_sync::writeBeside(target, content, mode);
+    if (::rename(temporary.constData(), name.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throw FileError(path, qt_error_string(error));
     }
-    if (!file.commit())
-        throw FileError(path, file.errorString());
+    if (const int error = file_sync::syncFolderOf(target))
+        throw FileError(path, qt_error_string(error));
 }

@@ -5,14 +5,24 @@
 #include "recording/records/yearly_totals.h"
 #include "state/text_helpers.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr qint64 minutes_par_jour = 24 * 60;
+// The most minutes a late tick catches up; a longer gap is a jump of the clock.
+constexpr qint64 minutes_rattrapees_max = 5;
 
-qint64 minute_depuis_epoque(const QDateTime& moment) {
-    return moment.toSecsSinceEpoch() / 60;
+// Local date and time of day, to the minute, counted as if they were UTC.
+qint64 minute_locale(const QDateTime& moment) {
+    const QTime heure = moment.time();
+    return QDateTime(moment.date(), QTime(heure.hour(), heure.minute()), Qt::UTC)
+               .toSecsSinceEpoch() /
+           60;
+}
+
+// The local date and time of day of such a count, held in a UTC date and
+// time, which has no gaps.
+QDateTime minute_murale(qint64 minute) {
+    return QDateTime::fromSecsSinceEpoch(minute * 60, Qt::UTC);
 }
 
 template <typename... Args> void appelle(const std::function<void(Args...)>& hook, Args... args) {
@@ -27,7 +37,7 @@ DailyScheduler::DailyScheduler(const Readings& readings, const Settings& setting
     : readings_(readings), settings_(settings), clock_(clock), hooks_(std::move(hooks)) {}
 
 void DailyScheduler::Timer_donnees_jourTimer() {
-    const qint64 maintenant = minute_depuis_epoque(clock_.now());
+    const qint64 maintenant = minute_locale(clock_.now());
     qint64 premiere = maintenant;
     if (derniere_minute_testee_) {
         const qint64 derniere = *derniere_minute_testee_;
@@ -35,18 +45,14 @@ void DailyScheduler::Timer_donnees_jourTimer() {
         // tested; set back further, it starts afresh.
         if (derniere >= maintenant && derniere - maintenant < minutes_par_jour)
             premiere = derniere + 1;
-        else if (derniere < maintenant)
-            premiere = std::max(derniere + 1, maintenant - minutes_par_jour + 1);
+        else if (derniere < maintenant && maintenant - derniere - 1 <= minutes_rattrapees_max)
+            premiere = derniere + 1;
     }
     for (qint64 minute = premiere; minute <= maintenant; ++minute) {
         derniere_minute_testee_ = minute;
-        teste_minute(QDateTime::fromSecsSinceEpoch(minute * 60));
+        teste_minute(minute_murale(minute));
     }
-
-    if (settings_.cosm_actif == 1 && compteur_minutes_cosm >= settings_.periode_cosm_min) {
-        appelle(hooks_.send_Cosm);
-        compteur_minutes_cosm = 0;
-    }
+    compte_cosm();
 }
 
 void DailyScheduler::teste_minute(const QDateTime& minute) {
@@ -59,8 +65,6 @@ void DailyScheduler::teste_minute(const QDateTime& minute) {
     if (settings_.bdpv_actif == 1 && heure == settings_.bdpv_heure &&
         minutes == settings_.bdpv_minute)
         appelle(hooks_.envoie_BDPV);
-    if (settings_.cosm_actif == 1)
-        ++compteur_minutes_cosm;
 }
 
 void DailyScheduler::tache_journaliere(const QDateTime& minute) {
@@ -72,4 +76,14 @@ void DailyScheduler::tache_journaliere(const QDateTime& minute) {
     appelle(hooks_.clear_graphique, 1);
     if (settings_.mode_interface == 1)
         appelle(hooks_.clear_graphique, 2);
+}
+
+void DailyScheduler::compte_cosm() {
+    if (settings_.cosm_actif != 1)
+        return;
+    ++compteur_minutes_cosm;
+    if (compteur_minutes_cosm >= settings_.periode_cosm_min) {
+        appelle(hooks_.send_Cosm);
+        compteur_minutes_cosm = 0;
+    }
 }

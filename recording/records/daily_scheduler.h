@@ -31,25 +31,31 @@ public:
     DailyScheduler(const Readings& readings, const Settings& settings, const Clock& clock,
                    SchedulerHooks hooks);
 
-    // One tick, whether reading runs or not. Every minute since the previous
-    // tick is tested once, in order, so that a late tick still runs the jobs
-    // of the minutes it passed; at most the last 24 hours are caught up, and
-    // the first tick tests only its own minute. An error (FileError, or one
-    // raised by a hook) ends the tick: the minutes after the failing one are
-    // tested at the next tick.
+    // One tick, whether reading runs or not. Every minute of the local
+    // time of day since the previous tick is tested once, in order: a tick up
+    // to five minutes late still runs the daily jobs of the minutes it passed,
+    // while a jump of the clock further forward (a wake from sleep, a
+    // corrected clock) leaves them undone. A clock set back less than a day,
+    // the autumn's repeated hour included, does not test a minute twice. The
+    // first tick tests only its own minute. The Cosm upload period is counted
+    // in ticks, whatever the clock says. An error (FileError, or one raised
+    // by a hook) ends the tick: the minutes after the failing one wait for
+    // the next tick and this tick is not counted for Cosm.
     void Timer_donnees_jourTimer();
 
-    // Minutes counted since the last Cosm upload.
+    // Ticks counted since the last Cosm upload.
     int32_t compteur_minutes_cosm = 0;
 
 private:
     void teste_minute(const QDateTime& minute);
     void tache_journaliere(const QDateTime& minute);
+    void compte_cosm();
 
     const Readings& readings_;
     const Settings& settings_;
     const Clock& clock_;
     SchedulerHooks hooks_;
-    // The last minute tested, in minutes since the epoch.
+    // The last minute tested: the local date and time of day counted in
+    // minutes as if it were UTC, so that the clock's own changes show.
     std::optional<qint64> derniere_minute_testee_;
 };

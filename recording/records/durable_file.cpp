@@ -1,8 +1,8 @@
 #include "recording/records/durable_file.h"
 
+#include "platform/base/file_sync.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,77 +18,12 @@ namespace {
     throw FileError(path, qt_error_string(error));
 }
 
-// Writes all of `bytes`, retrying partial writes; returns 0 or the errno.
-int writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return ENOSPC;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
-int fsyncRetrying(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-// The folder entry of a new file; some file systems refuse to sync a folder,
-// which leaves the file itself durable, so that refusal is not an error.
-void syncFolderOf(const QString& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsyncRetrying(fd);
-    ::close(fd);
-}
-
 // The size of the file, none when it does not exist.
 std::optional<off_t> sizeOf(const QString& path) {
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info.st_size;
-}
-
-// A hidden file beside `path` holding `content`, flushed to the disk; returns
-// its name. A failure leaves no such file and is reported for `path`.
-QByteArray writeBeside(const QString& path, const QByteArray& content) {
-    const QFileInfo info(path);
-    const QString prefix = info.path() + QStringLiteral("/.") + info.fileName() + u'.';
-    for (int attempt = 1;; ++attempt) {
-        const QByteArray name =
-            QFile::encodeName(prefix + QString::number(QRandomGenerator::global()->generate(), 16));
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST && attempt < 16)
-                continue;
-            fail(path, errno);
-        }
-        int error = writeAll(fd, content);
-        if (error == 0)
-            error = fsyncRetrying(fd);
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-        if (error != 0) {
-            ::unlink(name.constData());
-            fail(path, error);
-        }
-        return name;
-    }
 }
 
 // Gives the file `from` the name `to` unless that name exists (EEXIST);
@@ -107,7 +42,7 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 
 bool install(const QString& path, const QByteArray& content, bool replaceEmpty) {
     const QByteArray name = QFile::encodeName(path);
-    const QByteArray temporary = writeBeside(path, content);
+    const QByteArray temporary = file_sync::writeBeside(path, content);
     int error = renameWithoutReplacing(temporary, name);
     if (error == EEXIST && replaceEmpty && sizeOf(path) == 0)
         error = ::rename(temporary.constData(), name.constData()) == 0 ? 0 : errno;
@@ -117,7 +52,7 @@ bool install(const QString& path, const QByteArray& content, bool replaceEmpty) 
             return false;
         fail(path, error);
     }
-    syncFolderOf(path);
+    file_sync::syncFolderOf(path); // the file itself is durable already
     return true;
 }
 
@@ -149,13 +84,13 @@ void append(const QString& path, const QByteArray& bytes) {
         ::close(fd);
         fail(path, error);
     }
-    int error = writeAll(fd, bytes);
+    int error = file_sync::writeAll(fd, bytes);
     if (error == 0)
-        error = fsyncRetrying(fd);
+        error = file_sync::syncFile(fd);
     if (error != 0) {
         // Never leave part of a row behind.
         if (::ftruncate(fd, before.st_size) == 0)
-            fsyncRetrying(fd);
+            file_sync::syncFile(fd);
         ::close(fd);
         fail(path, error);
     }

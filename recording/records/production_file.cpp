@@ -54,7 +54,7 @@ std::optional<QString> valeur(Branche branche, const Readings& readings, const S
 } // namespace
 
 void enregistre_production(const Readings& readings, const Settings& settings, const Clock& clock,
-                           const QString& heure) {
+                           const QString& heure, bool creation) {
     if (settings.fichier_prod_csv != 1)
         return;
     const Branche branche = branche_production(readings);
@@ -64,6 +64,8 @@ void enregistre_production(const Readings& readings, const Settings& settings, c
     const QString dossier = settings.repertoir_enr + QStringLiteral("/prod");
     const QString chemin = dossier + QStringLiteral("/prod.csv");
     if (!durable::hasContent(chemin)) {
+        if (!creation)
+            return;
         QDir().mkdir(dossier); // a failure shows when the file is created
         durable::createOrReplaceEmpty(chemin, lignes_csv({entete(branche)}));
     }

@@ -11,5 +11,7 @@
 // single-rate index as a count of Wh (historic or standard). `heure` is the
 // time of the tick. Raises FileError, or ConversionError for a single-rate
 // index that is neither a count nor a kWh text (no row is then written).
+// While `creation` is false a file that does not exist yet is left absent
+// and gets no row.
 void enregistre_production(const Readings& readings, const Settings& settings, const Clock& clock,
-                           const QString& heure);
+                           const QString& heure, bool creation);

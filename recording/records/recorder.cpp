@@ -8,10 +8,28 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t periode_10_secondes = 7;
 constexpr int32_t une_heure_ms = 3600000;
+
+// The wait for a silent meter: three ticks, and at least a minute of them.
+constexpr int32_t ticks_minimum_attente = 3;
+constexpr int32_t minute_attente_ms = 60000;
+
+int32_t ticks_attente(const Settings& settings) {
+    // Below a second the period stands for the full-hour mode.
+    const int32_t periode_ms =
+        settings.periode_sauv_ms >= 1000 ? settings.periode_sauv_ms : une_heure_ms;
+    const int32_t ticks_minute = (minute_attente_ms + periode_ms - 1) / periode_ms;
+    return std::max(ticks_minimum_attente, ticks_minute);
+}
+
+bool options_lues(const Readings& readings, const Settings& settings) {
+    return readings.option_lue_of(1) && (settings.mode_interface != 1 || readings.option_lue_of(2));
+}
 
 } // namespace
 
@@ -19,12 +37,39 @@ Recorder::Recorder(const Readings& readings, const Settings& settings, const Clo
                    RecorderHooks hooks)
     : readings_(readings), settings_(settings), clock_(clock), hooks_(std::move(hooks)) {}
 
+void Recorder::debut_lecture() {
+    derniere_ligne_donnees.clear();
+    ticks_depuis_debut_ = 0;
+}
+
 void Recorder::Sauv_Timer() {
     const QString heure = regional::longTime(clock_.now().time());
+    const bool creation = creation_permise();
 
+    enregistre_ligne(heure, creation);
+    enregistre_production(readings_, settings_, clock_, heure, creation);
+
+    if (sauv_horaire_arme == 0) {
+        hooks_.regler_intervalle_sauv(une_heure_ms);
+        sauv_horaire_arme = 1;
+    }
+}
+
+// Counts the tick; a new file's header describes the rows once the options of
+// the meters they cover are known, or when a meter keeps them waiting too long.
+bool Recorder::creation_permise() {
+    const int32_t attente = ticks_attente(settings_);
+    if (ticks_depuis_debut_ < attente)
+        ++ticks_depuis_debut_;
+    return options_lues(readings_, settings_) || ticks_depuis_debut_ >= attente;
+}
+
+void Recorder::enregistre_ligne(const QString& heure, bool creation) {
     nom_fichier_enr = base_nom_fichier_enr(settings_, clock_);
     const QString chemin = settings_.repertoir_enr + nom_fichier_enr + QStringLiteral(".csv");
     if (!durable::hasContent(chemin)) {
+        if (!creation)
+            return;
         QStringList entete;
         if (settings_.entete_csv == 0)
             entete << ligne_version
@@ -38,13 +83,6 @@ void Recorder::Sauv_Timer() {
     durable::append(chemin, lignes_csv({regional::shortDate(clock_.now().date()) + u',' + heure +
                                         u',' + donnees}));
     surveille_donnees_figees(donnees);
-
-    enregistre_production(readings_, settings_, clock_, heure);
-
-    if (sauv_horaire_arme == 0) {
-        hooks_.regler_intervalle_sauv(une_heure_ms);
-        sauv_horaire_arme = 1;
-    }
 }
 
 // A row equal to the previous one means the interface stopped delivering;

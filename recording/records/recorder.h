@@ -32,10 +32,19 @@ public:
     // One tick: appends a row to the record file (created with its header
     // lines), resets the interface when the data have not changed since the
     // previous row, appends to the production file and, after the first
-    // full-hour tick, sets the one-hour interval. Raises FileError (or
-    // ConversionError from the production file); the steps after it are then
-    // skipped and the next tick tries again.
+    // full-hour tick, sets the one-hour interval. A file that does not exist
+    // yet is created only once its header lines can describe the rows: when
+    // every meter the rows cover has had its option read since reading
+    // started, or, for a meter that sends nothing, after three ticks and at
+    // least a minute of them, with what is known. Until then the tick writes
+    // nothing into that file. Raises FileError (or ConversionError from
+    // the production file); the steps after it are then skipped and the next
+    // tick tries again.
     void Sauv_Timer();
+
+    // At every start of reading: empties derniere_ligne_donnees and waits
+    // afresh for the meters' options before a new file is created.
+    void debut_lecture();
 
     // Base name of the record file, rebuilt at every tick.
     QString nom_fichier_enr;
@@ -47,10 +56,14 @@ public:
     int32_t sauv_horaire_arme = 1;
 
 private:
+    bool creation_permise();
+    void enregistre_ligne(const QString& heure, bool creation);
     void surveille_donnees_figees(const QString& donnees);
 
     const Readings& readings_;
     const Settings& settings_;
     const Clock& clock_;
     RecorderHooks hooks_;
+    // Ticks since the start of reading, counted up to the end of the wait.
+    int32_t ticks_depuis_debut_ = 0;
 };

@@ -38,6 +38,7 @@ TEST(HistoricFrames, WholeOffPeakFrameFillsMeter1) {
     EXPECT_EQ(r.optarif, "HC.");
     EXPECT_EQ(r.option_tarifaire, 0);
     EXPECT_EQ(r.tic_active, 1);
+    EXPECT_TRUE(w.readings.option_lue_of(1)) << "the option is known read, though its code is 0";
     EXPECT_EQ(f.Edit_optarif->text(), "Option Heures Creuses");
     EXPECT_EQ(f.Label_index[0]->text(), "Index Heures pleines");
     EXPECT_EQ(f.Label_index[1]->text(), "Index Heures creuses");

@@ -63,10 +63,10 @@ TEST(PacketHandling, CountsWrapAndNoMeterCountsNothing) {
     Reading w(1);
     w.readings.trames_cpt1 = 999999;
     w.readings.trames_depuis_bascule = 999999;
-    w.decode("");
+    w.decode("\nCONTRAT x");
     EXPECT_EQ(w.readings.trames_cpt1, 1000000);
     EXPECT_EQ(w.readings.trames_depuis_bascule, 2);
-    w.decode("");
+    w.decode("\nCONTRAT x");
     EXPECT_EQ(w.readings.trames_cpt1, 2);
 
     Reading none(0);
@@ -96,4 +96,21 @@ TEST(PacketHandling, HistoricGroupsInAStandardPacketAreNotRead) {
                       standardGroup("PRM", "1")));
     EXPECT_EQ(w.readings.cpt(1).adco, "031764953443");
     EXPECT_EQ(w.readings.cpt(1).option_tarifaire, 0);
+}
+
+// Line noise cut into packets before the meter's first frames: the packets
+// count toward the meter switch and run the alert evaluation, but the
+// meter's first two frames still have their identity read.
+TEST(PacketHandling, NoisePacketsLeaveTheIdentityToTheFirstFrames) {
+    Reading w(2);
+    w.settings.mail_actif = 1;
+    w.decode("");
+    w.decode("\x7f#q}\t;z");
+    EXPECT_EQ(w.readings.trames_depuis_bascule, 3);
+    EXPECT_EQ(w.alertRuns, 2);
+    EXPECT_EQ(w.readings.trames_cpt2, 0);
+    w.receive(kHistoric);
+    EXPECT_EQ(w.readings.cpt(2).tic_active, 1);
+    EXPECT_TRUE(w.readings.option_lue_of(2));
+    EXPECT_FALSE(w.readings.cpt(2).hchp.isEmpty());
 }

@@ -27,6 +27,7 @@ TEST(YellowTariff, WholeFrameOnMeter1) {
     const MeterFields& f = w.cpt(1);
     EXPECT_EQ(w.settings.mode_mono_tri, 2);
     EXPECT_EQ(r.option_tarifaire, 20);
+    EXPECT_EQ(w.readings.option_lue, (std::array{true, false}));
     EXPECT_EQ(f.Edit_optarif->text(), "Tarification JAUNE");
     EXPECT_FALSE(f.Label_cpt_jaune->isHidden());
     EXPECT_TRUE(f.Edit_ADCO->isHidden());

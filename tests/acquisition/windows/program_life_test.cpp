@@ -679,10 +679,37 @@ TEST_F(ProgramTest, WithoutARecordFolderFilesGoToTheProgramsFolder) {
 
     clickLecture();
     EXPECT_EQ(settings.repertoir_enr, folder.path() + u'/');
+    ASSERT_TRUE(waitFor([this] { return readings.option_lue == std::array{true, true}; }));
     form().Sauv_Timer();
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("enregistrements.csv"))));
     EXPECT_FALSE(
         fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini"))).contains("REPERTOIR_ENR"));
+}
+
+// The demo's set-up with meter 2 silent at the start: the record and
+// production files wait for meter 2's frames, whose option their header
+// lines then describe.
+TEST_F(ProgramTest, ALateMeterTwoGetsTheRecordHeaderOfItsRows) {
+    writeSettings("PERIODE_ENR=7\r\nFICHIER_PROD_CSV=1\r\nCPT_PROD=2\r\nTYPE_NOM_FICHIER=0\r\n");
+    addInterface(wired_description, "historic-hc", "standard-prod");
+    sim.setSilenced(0, 2, true);
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([this] { return readings.option_lue_of(1); }));
+    form().Sauv_Timer();
+    const QString records = folder.filePath(QStringLiteral("enregistrements.csv"));
+    EXPECT_FALSE(QFile::exists(records));
+
+    sim.setSilenced(0, 2, false);
+    ASSERT_TRUE(waitFor([this] { return readings.option_lue_of(2); }));
+    form().Sauv_Timer();
+    const QList<QByteArray> header = fileBytes(records).split('\n');
+    ASSERT_GE(header.size(), 4);
+    EXPECT_TRUE(header[1].endsWith("Type d'abonnement: Production\r")) << header[1].toStdString();
+    EXPECT_EQ(header[2], "date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2\r");
+    EXPECT_EQ(header[3].count(','), header[2].count(','));
+    EXPECT_TRUE(fileBytes(folder.filePath(QStringLiteral("prod/prod.csv")))
+                    .startsWith("horloge ; PROD\r\n"));
 }
 
 TEST_F(ProgramTest, TheFullHourRecordModeFirstWaitsForTheNextHour) {

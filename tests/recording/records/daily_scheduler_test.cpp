@@ -3,6 +3,9 @@
 #include "record_folder.h"
 #include "recording/records/durable_file.h"
 
+#include <QTimeZone>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -107,10 +110,94 @@ TEST_F(DailySchedulerTest, LateTickStillRunsTheDailyJobOfThePassedDayOnce) {
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("2013teleinfo.csv"))));
 }
 
-TEST_F(DailySchedulerTest, CatchesUpAtMostTheLastDay) {
-    tick(12, 0, 0, QDate(2012, 5, 29));
-    tick(12, 0, 0, QDate(2012, 5, 31));
-    EXPECT_EQ(lines(annuel()).mid(1), QStringList{"05,30,012345678,001234567,000111222,000333444"});
+// A tick that comes a few minutes late still runs the minutes it passed; a
+// longer gap is a jump of the clock, whose minutes are not replayed.
+TEST_F(DailySchedulerTest, LateTickCatchesUpAtMostFiveMinutes) {
+    const struct {
+        int hour, minute;
+        bool row;
+    } previous_ticks[] = {{23, 55, true}, {23, 54, false}};
+    for (const auto& previous : previous_ticks) {
+        SCOPED_TRACE(previous.minute);
+        QFile::remove(path(annuel()));
+        DailyScheduler fresh{readings, settings, clock, hooks()};
+        at(previous.hour, previous.minute, 30, QDate(2012, 5, 30));
+        fresh.Timer_donnees_jourTimer();
+        at(0, 1, 30);
+        fresh.Timer_donnees_jourTimer();
+        EXPECT_EQ(QFile::exists(path(annuel())), previous.row);
+    }
+}
+
+// A computer that wakes up a day later, or a clock corrected by a day: the
+// skipped 23:59 and BDPV minute are left undone, and the Cosm period goes on
+// counting the ticks that happened.
+TEST_F(DailySchedulerTest, JumpForwardOfADayAcross2359ReplaysNothing) {
+    settings.bdpv_actif = 1;
+    settings.bdpv_heure = 12;
+    settings.bdpv_minute = 0;
+    settings.cosm_actif = 1;
+    const QDate day(2026, 12, 16);
+    tick(6, 31, 30, day);
+    tick(6, 32, 30, day);
+    tick(6, 33, 30, day.addDays(1));
+    tick(6, 34, 30, day.addDays(1));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("2026teleinfo.csv"))));
+    EXPECT_TRUE(journal.empty());
+    tick(6, 35, 30, day.addDays(1));
+    EXPECT_EQ(journal, std::vector<std::string>{"send_Cosm"});
+
+    tick(23, 59, 30, day.addDays(1));
+    EXPECT_EQ(lines(QStringLiteral("2026teleinfo.csv")).mid(1),
+              QStringList{"12,17,012345678,001234567,000111222,000333444"});
+}
+
+// Cosm every minute goes on while the clock is set back an hour; the minutes
+// already tested are not tested again.
+TEST_F(DailySchedulerTest, ClockSetBackAnHourKeepsCosmGoing) {
+    settings.cosm_actif = 1;
+    settings.periode_cosm_min = 1;
+    int ticks = 0;
+    for (int minute = 55; minute <= 59; ++minute, ++ticks)
+        tick(23, minute, 10);
+    for (int minute = 55; minute <= 59; ++minute, ++ticks)
+        tick(22, minute, 10);
+    const auto envois = std::count(journal.begin(), journal.end(), "send_Cosm");
+    EXPECT_EQ(envois, ticks);
+    EXPECT_EQ(lines(annuel()).size(), 2);
+}
+
+// Daylight-saving nights in Paris, one tick a minute: in October the hour
+// from 02:00 comes twice, in March it never comes. The daily jobs run once,
+// and Cosm goes every fifth tick.
+TEST_F(DailySchedulerTest, DaylightSavingNightsRunTheDailyJobsOnce) {
+    const QTimeZone paris("Europe/Paris");
+    ASSERT_TRUE(paris.isValid());
+    const struct {
+        QDate night;
+        int bdpv_heure;
+    } nights[] = {{QDate(2026, 10, 24), 2}, {QDate(2026, 3, 28), 3}};
+    for (const auto& n : nights) {
+        SCOPED_TRACE(n.night.toString(Qt::ISODate).toStdString());
+        journal.clear();
+        settings.bdpv_actif = 1;
+        settings.bdpv_heure = n.bdpv_heure;
+        settings.bdpv_minute = 30;
+        settings.cosm_actif = 1;
+        DailyScheduler fresh{readings, settings, clock, hooks()};
+        const QDateTime debut(n.night, QTime(23, 0, 20), paris);
+        constexpr int ticks = 6 * 60;
+        for (int minute = 0; minute < ticks; ++minute) {
+            clock.set(debut.addSecs(minute * 60));
+            fresh.Timer_donnees_jourTimer();
+        }
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "envoie_BDPV"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "Clear 1"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "send_Cosm"), ticks / 5);
+    }
+    EXPECT_EQ(lines(QStringLiteral("2026teleinfo.csv")).mid(1),
+              (QStringList{"10,24,012345678,001234567,000111222,000333444",
+                           "03,28,012345678,001234567,000111222,000333444"}));
 }
 
 TEST_F(DailySchedulerTest, ClockSetBackDoesNotRunAMinuteTwice) {

@@ -13,7 +13,9 @@ protected:
         settings.fichier_prod_csv = 1;
         settings.cpt_prod = 2;
     }
-    void tick() { enregistre_production(readings, settings, clock, QStringLiteral("12:00:00")); }
+    void tick(bool creation = true) {
+        enregistre_production(readings, settings, clock, QStringLiteral("12:00:00"), creation);
+    }
     QString prod() const { return QStringLiteral("prod/prod.csv"); }
 };
 

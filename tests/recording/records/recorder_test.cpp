@@ -31,6 +31,7 @@ protected:
         c2.base = "000111222";
         c2.iinst = "2";
         c2.papp = "00480";
+        readings.option_lue = {true, true};
     }
 
     RecorderHooks hooks() {
@@ -87,6 +88,136 @@ TEST_F(RecorderTest, DailyFileOfANewDayStartsWithItsHeader) {
     EXPECT_TRUE(nouveau[3].startsWith(QStringLiteral("01/06/2012,00:00:30,")));
 }
 
+// The demo's set-up: meter 1 historic off-peak, meter 2 a standard producer
+// whose frames come late. No file is created from meter 2's start values; the
+// first tick after both options are known writes the header of the rows.
+class NewFileTest : public RecorderTest {
+protected:
+    NewFileTest() {
+        settings.periode_enr = 7;
+        settings.periode_sauv_ms = 10000;
+        settings.fichier_prod_csv = 1;
+        settings.cpt_prod = 2;
+        readings.cpt(2) = MeterReadings{};
+        readings.option_lue = {true, false};
+    }
+
+    void meter2Decoded() {
+        MeterReadings& c2 = readings.cpt(2);
+        c2.option_tarifaire = option_code::producteur;
+        c2.adco = "041234567890";
+        c2.eait = "000032781";
+        c2.iinst = "000";
+        c2.papp = "840";
+        readings.option_lue_of(2) = true;
+    }
+
+    void ticks(int count) {
+        for (int tick = 0; tick < count; ++tick)
+            recorder.Sauv_Timer();
+    }
+
+    bool fileExists(const QString& name) const { return QFile::exists(path(name)); }
+};
+
+TEST_F(NewFileTest, LateMeterTwoGetsTheHeaderOfItsRows) {
+    recorder.debut_lecture();
+    ticks(2);
+    EXPECT_FALSE(fileExists(fichier()));
+    EXPECT_FALSE(fileExists(QStringLiteral("prod/prod.csv")));
+
+    meter2Decoded();
+    at(12, 0, 30);
+    recorder.Sauv_Timer();
+    const QList<QStringList> file = records(fichier());
+    ASSERT_EQ(file.size(), 4);
+    EXPECT_TRUE(file[1].join(u',').endsWith(QStringLiteral("Type d'abonnement: Production")))
+        << file[1].join(u',').toStdString();
+    EXPECT_EQ(file[2].join(u','),
+              QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2"));
+    EXPECT_EQ(file[3].join(u','), QStringLiteral("31/05/2012,12:00:30,012345678,001234567,5,"
+                                                 "01150,000032781,000,840"));
+    EXPECT_EQ(lines(QStringLiteral("prod/prod.csv")),
+              (QStringList{"horloge ; PROD", "31/05/2012 12:00:30;000032781"}));
+}
+
+// A meter that stays silent holds the new file back for three ticks, and for
+// at least a minute of them; the file then gets what is known.
+TEST_F(NewFileTest, SilentMeterTwoHoldsTheFileBackThreeTicksAndAMinute) {
+    const struct {
+        int32_t periode_enr;
+        int32_t periode_sauv_ms;
+        int ticks_sans_fichier;
+    } cases[] = {{7, 10000, 5}, {0, 60000, 2}, {6, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.periode_sauv_ms);
+        QFile::remove(path(fichier()));
+        settings.periode_enr = c.periode_enr;
+        settings.periode_sauv_ms = c.periode_sauv_ms;
+        recorder.debut_lecture();
+        ticks(c.ticks_sans_fichier);
+        EXPECT_FALSE(fileExists(fichier()));
+        recorder.Sauv_Timer();
+        ASSERT_EQ(lines(fichier()).size(), 4);
+        EXPECT_EQ(lines(fichier())[2],
+                  QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA,HP2,HC2,I2,Pap VA cpt2"));
+    }
+}
+
+TEST_F(NewFileTest, RowsOfAnExistingFileGoOnAtOnce) {
+    readings.option_lue = {true, true};
+    recorder.Sauv_Timer();
+    readings.option_lue = {false, false};
+    recorder.debut_lecture();
+    at(12, 0, 10);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(fichier()).size(), 5);
+}
+
+// One meter: meter 2 is not waited for. Meter 2's unknown calendar (-1) is
+// recorded as it is once read: its column part without labels, no row part.
+TEST_F(NewFileTest, OnlyTheMetersTheRowsCoverAreWaitedFor) {
+    settings.mode_interface = 0;
+    recorder.debut_lecture();
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(fichier())[2], QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA"));
+
+    settings.mode_interface = 1;
+    at(0, 0, 10, QDate(2012, 6, 1));
+    recorder.Sauv_Timer();
+    const QString nouveau = QStringLiteral("teleinfo2012-06-01.csv");
+    EXPECT_FALSE(fileExists(nouveau));
+    readings.cpt(2).option_tarifaire = option_code::inconnu;
+    readings.option_lue_of(2) = true;
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(nouveau).mid(2),
+              (QStringList{"date,hh:mm:ss,HP,HC,I,Pap VA,,I2,Pap VA cpt2",
+                           "01/06/2012,00:00:10,012345678,001234567,5,01150"}));
+}
+
+// At a day change the new file is created at the first tick when the meters
+// were read since reading started; after a restart of reading (the 23:59
+// reset) it waits for them again.
+TEST_F(NewFileTest, NewDaysFileAfterARestartWaitsForTheMetersAgain) {
+    meter2Decoded();
+    recorder.Sauv_Timer();
+    at(0, 0, 5, QDate(2012, 6, 1));
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(QStringLiteral("teleinfo2012-06-01.csv")).size(), 4);
+
+    readings.option_lue = {false, false};
+    recorder.debut_lecture();
+    at(0, 0, 5, QDate(2012, 6, 2));
+    recorder.Sauv_Timer();
+    const QString troisieme = QStringLiteral("teleinfo2012-06-02.csv");
+    EXPECT_FALSE(fileExists(troisieme));
+    readings.option_lue = {true, true};
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(troisieme)[2],
+              QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2"));
+    EXPECT_EQ(lines(QStringLiteral("prod/prod.csv")).size(), 5);
+}
+
 // Frozen data: the second equal row is written, then the interface is reset
 // unless the period is the 10-second one.
 TEST_F(RecorderTest, UnchangedDataResetsTheInterfaceInEveryPeriodButTenSeconds) {
@@ -124,6 +255,7 @@ TEST_F(RecorderTest, EmptyDataPartNeverResets) {
     EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,"));
 
     readings = Readings{};
+    readings.option_lue = {true, true};
     recorder.Sauv_Timer();
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,") + QString(7, u','));
