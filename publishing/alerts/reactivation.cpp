@@ -6,7 +6,20 @@
 
 namespace reactivation {
 
+namespace {
+
+// Digits alone, too many for an integer: above every delay.
+bool trop_grand(const QString& texte) {
+    const QString chiffres = texte.trimmed();
+    return !chiffres.isEmpty() &&
+           std::all_of(chiffres.begin(), chiffres.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
 QString borne(const QString& texte) {
+    if (!parseInt32(texte) && trop_grand(texte))
+        return QString::number(kMaximum);
     if (toInt32(texte) < kMinimum)
         return QString::number(kMinimum);
     if (toInt32(texte) > kMaximum)
@@ -15,7 +28,9 @@ QString borne(const QString& texte) {
 }
 
 int32_t minutes(const QString& alerte_reactivation) {
-    return std::clamp(parseInt32(alerte_reactivation).value_or(kDefault), kMinimum, kMaximum);
+    if (const std::optional<int32_t> delai = parseInt32(alerte_reactivation))
+        return std::clamp(*delai, kMinimum, kMaximum);
+    return trop_grand(alerte_reactivation) ? kMaximum : kDefault;
 }
 
 } // namespace reactivation

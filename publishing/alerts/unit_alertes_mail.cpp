@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTimeEdit>
 
+#include <limits>
+
 using namespace alert_table;
 
 namespace {
@@ -399,6 +401,13 @@ void TForm_alertes_mail::Button_modifierClick() {
     const AlertFields f = champs();
     if (!champs_complets(f)) {
         message_box::plain(QStringLiteral("Veuillez remplir TOUS les champs !"));
+        return;
+    }
+    // A value the comparison cannot read would never fire.
+    if (!seuil_lisible(f)) {
+        message_box::plain(
+            QStringLiteral("Le champ Valeur doit être un nombre entier, %1 au plus !")
+                .arg(std::numeric_limits<int32_t>::max()));
         return;
     }
     ecrit_alerte(grid_, rangee_courante(), f);

@@ -214,6 +214,34 @@ TEST_F(AlertDialogTest, ValidatingWithAFieldMissingShowsTheNoticeAndWritesNothin
     }
 }
 
+TEST_F(AlertDialogTest, AThresholdTheComparisonCannotReadIsRefusedNamingTheLargestValue) {
+    dialog.show();
+    choose(dialog.Combo_cpt, 0);
+    choose(dialog.Combo_var, quantite::puissance_apparente);
+    choose(dialog.Combo_signe, 3);
+    dialog.Edit_message->setText(QStringLiteral("P"));
+    choose(dialog.ComboBox_reactivation, mode_apres_tempo);
+    // Typed past the digit filter, or pasted.
+    for (const char* value : {"99999999999", "2147483648", "3,5"}) {
+        SCOPED_TRACE(value);
+        boxes.clear();
+        dialog.Edit_valeur->clear();
+        QTest::keyClicks(dialog.Edit_valeur, QLatin1String(value));
+        if (dialog.Edit_valeur->text() != QLatin1String(value))
+            dialog.Edit_valeur->setText(QLatin1String(value));
+        dialog.Button_modifier->click();
+        EXPECT_EQ(recorded.texts(),
+                  QStringList{QStringLiteral(
+                      "Le champ Valeur doit être un nombre entier, 2147483647 au plus !")});
+        EXPECT_EQ(row(grid, 0), QStringList(kColumnCount, QString()));
+    }
+    boxes.clear();
+    dialog.Edit_valeur->setText(QStringLiteral("2147483647"));
+    dialog.Button_modifier->click();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(grid.cell(col_seuil, 0), QStringLiteral("2147483647"));
+}
+
 TEST_F(AlertDialogTest, SelectingARowCopiesItIntoTheFields) {
     grid.setRowCount(4);
     ecrit_alerte(grid, 0, apres_tempo(quantite::courant_mono, 4, "45", "I = %V A"));
@@ -315,7 +343,8 @@ TEST_F(AlertDialogTest, TheDelayFieldIsKeptWithinOneToFourteenFortyWhenLeft) {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "1"}, {"1441", "1440"}, {"1", "1"}, {"1440", "1440"}, {"0060", "0060"}};
+        {"0", "1"}, {"1441", "1440"}, {"99999999999", "1440"},
+        {"1", "1"}, {"1440", "1440"}, {"0060", "0060"}};
     for (const auto& [typed, kept] : cases) {
         dialog.Edit_reactivation_mails->setFocus();
         dialog.Edit_reactivation_mails->setText(QLatin1String(typed));
