@@ -58,6 +58,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, cons
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* made = control<QPushButton>(parent, name, geometry);
     made->setText(text);
+    // No default button: Enter in a field presses none, since each would
+    // act on what is not finished ("Sauvegarder" re-arms every alert).
     made->setAutoDefault(false);
     return made;
 }
@@ -151,6 +153,8 @@ void TForm_alertes_mail::creer_alertes() {
     StringGrid_prog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid_prog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid_prog->setWordWrap(false);
+    // Tab leaves the table; the arrow keys move within it.
+    StringGrid_prog->setTabKeyNavigation(false);
     StringGrid_prog->setFont(pixelFont(kGridFontPixels, false));
     StringGrid_prog->setTextElideMode(Qt::ElideNone);
 

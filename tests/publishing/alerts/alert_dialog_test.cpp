@@ -13,6 +13,7 @@
 #include "tests/support/recorded_boxes.h"
 #include "tests/support/smtp_sink.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -357,6 +358,51 @@ TEST_F(AlertDialogTest, TheDelayFieldIsKeptWithinOneToFourteenFortyWhenLeft) {
     dialog.Edit_message->setFocus();
     EXPECT_EQ(recorded.texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
     EXPECT_TRUE(dialog.Edit_reactivation_mails->text().isEmpty());
+}
+
+TEST_F(AlertDialogTest, EnterPressesNoButtonAndKeepsWhatWasTyped) {
+    ecrit_alerte(grid, 0, apres_tempo(quantite::courant_mono, 3, "30", "I"));
+    grid.setCell(col_rearmement, 0, QStringLiteral("15:03:27"));
+    const TextGrid before = grid;
+    dialog.show();
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+    for (QWidget* field : dialog.findChildren<QWidget*>()) {
+        if (field->focusPolicy() == Qt::NoFocus || qobject_cast<QPushButton*>(field) ||
+            !field->isVisible())
+            continue;
+        SCOPED_TRACE(field->objectName().toStdString());
+        if (auto* edit = qobject_cast<QLineEdit*>(field);
+            edit && !qobject_cast<QAbstractSpinBox*>(edit->parent()))
+            edit->setText(QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
+    EXPECT_EQ(grid, before);
+    EXPECT_FALSE(QFile::exists(files.alertesPath()));
+    EXPECT_EQ(dialog.Edit_message->text(), QStringLiteral("12"));
+}
+
+TEST_F(AlertDialogTest, TabLeavesTheTableAndTheArrowsMoveWithinIt) {
+    grid.setRowCount(3);
+    settings.nb_alertes = 3;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.StringGrid_prog->setFocus();
+    QTest::keyClick(dialog.StringGrid_prog, Qt::Key_Down);
+    EXPECT_EQ(dialog.StringGrid_prog->currentIndex().row(), 1);
+    QTest::keyClick(dialog.StringGrid_prog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Combo_cpt);
+    // Forward from there, "Sauvegarder" is reached.
+    bool reached = false;
+    for (int press = 0; press < 40 && !reached; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == dialog.Button_sauvegarde;
+    }
+    EXPECT_TRUE(reached);
 }
 
 TEST_F(AlertDialogTest, OnlyDigitsCanBeTypedIntoTheNumberFields) {
