@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
@@ -112,6 +114,25 @@ TEST_F(AlertDialogTest, CreationLaysTheTableOutAndCountsItsOneEmptyRow) {
               QStringLiteral("ATTENTION:\nSi vous modifiez une alerte qui est en cours, elle "
                              "revient \nà zero et un nouveau Mail est envoyé."));
     EXPECT_EQ(dialog.Button_test_mail->text(), QStringLiteral("Test Mail"));
+}
+
+TEST_F(AlertDialogTest, TheDialogFitsTheScreenAndScrollsToEveryControl) {
+    dialog.show();
+    const QRect free = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.frameGeometry().width(), free.width());
+    EXPECT_LE(dialog.frameGeometry().height(), free.height());
+    EXPECT_LE(dialog.width(), 880);
+    EXPECT_LE(dialog.height(), 648);
+    auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    QCoreApplication::processEvents(); // the layout takes the new size
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             dialog.Button_sauvegarde, dialog.CheckBox_alertes_mail, dialog.Button_retour}) {
+        area->ensureWidgetVisible(control);
+        const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << control->objectName().toStdString();
+    }
 }
 
 TEST_F(AlertDialogTest, ShowingCopiesTheSettingsIntoTheFields) {

@@ -75,6 +75,12 @@ protected:
 
     bool waiting(int row) const { return grid.cell(col_rearmement, row) != u"0"; }
 
+    // A tick of the re-arm timer at that moment.
+    void tickAt(const QDateTime& when) {
+        clock.set(when);
+        alerts.Timer_mailTimer();
+    }
+
     static SmtpSink* sink_;
     Settings settings;
     Readings readings;
@@ -302,13 +308,11 @@ TEST_F(MailAlertsTest, AnAfterDelayAlertWaitsItsWholeDelayAcrossMidnight) {
              {fired.addMSecs(300), fired.addSecs(1), at(0, 0, 0).addDays(1), c.due.addSecs(-1)}) {
             if (early >= c.due)
                 continue;
-            clock.set(early);
-            alerts.Timer_mailTimer();
+            tickAt(early);
             alerts.mail_alerte();
             EXPECT_TRUE(waiting(0)) << early.toString(Qt::ISODateWithMs).toStdString();
         }
-        clock.set(c.due);
-        alerts.Timer_mailTimer();
+        tickAt(c.due);
         EXPECT_FALSE(waiting(0));
     }
     EXPECT_EQ(mails().size(), std::size(cases));
@@ -322,25 +326,19 @@ TEST_F(MailAlertsTest, AfterTheClockWentBackAnAlertWaitsNoLongerThanItsDelay) {
     EXPECT_EQ(grid.cell(col_rearmement, 0), QStringLiteral("15:00:00"));
 
     // Set back two hours: the row now waits until an hour from then.
-    clock.set(at(12, 0, 0));
-    alerts.Timer_mailTimer();
+    tickAt(at(12, 0, 0));
     EXPECT_EQ(grid.cell(col_rearmement, 0), QStringLiteral("13:00:00"));
-    clock.set(at(12, 59, 59));
-    alerts.Timer_mailTimer();
+    tickAt(at(12, 59, 59));
     EXPECT_TRUE(waiting(0));
-    clock.set(at(13, 0, 0));
-    alerts.Timer_mailTimer();
+    tickAt(at(13, 0, 0));
     EXPECT_FALSE(waiting(0));
 
     // Set back within the delay, after the firing: the wait stands.
     alerts.mail_alerte();
-    clock.set(at(13, 30, 0));
-    alerts.Timer_mailTimer();
-    clock.set(at(13, 10, 0));
-    alerts.Timer_mailTimer();
+    tickAt(at(13, 30, 0));
+    tickAt(at(13, 10, 0));
     EXPECT_EQ(grid.cell(col_rearmement, 0), QStringLiteral("14:00:00"));
-    clock.set(at(14, 0, 0));
-    alerts.Timer_mailTimer();
+    tickAt(at(14, 0, 0));
     EXPECT_FALSE(waiting(0));
 }
 
@@ -359,22 +357,18 @@ TEST_F(MailAlertsTest, AWaitFollowsItsRowWhenARowAboveIsRemoved) {
 
     grid.removeRow(0);
     settings.nb_alertes = 1;
-    clock.set(at(10, 0, 0).addDays(1));
-    alerts.Timer_mailTimer();
+    tickAt(at(10, 0, 0).addDays(1));
     EXPECT_FALSE(waiting(0));
 }
 
 TEST_F(MailAlertsTest, ARowWaitingForATimeOfDayItDidNotFireForWaitsForThatTime) {
     add(apres_tempo(quantite::courant_mono, kSuperieur, "30", "I"));
     grid.setCell(col_rearmement, 0, QStringLiteral("15:03:27"));
-    clock.set(at(15, 3, 28));
-    alerts.Timer_mailTimer();
+    tickAt(at(15, 3, 28));
     EXPECT_TRUE(waiting(0));
-    clock.set(at(15, 3, 26).addDays(1));
-    alerts.Timer_mailTimer();
+    tickAt(at(15, 3, 26).addDays(1));
     EXPECT_TRUE(waiting(0));
-    clock.set(at(15, 3, 27, 500).addDays(1));
-    alerts.Timer_mailTimer();
+    tickAt(at(15, 3, 27, 500).addDays(1));
     EXPECT_FALSE(waiting(0));
 }
 
