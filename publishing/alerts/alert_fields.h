@@ -25,8 +25,8 @@ struct AlertFields {
 // value, a message and a mode.
 bool champs_complets(const AlertFields& champs);
 
-// The threshold compared, for quantities 0 to 4: the value typed, when it is
-// an integer of the compared range (a list position for the others).
+// Whether the evaluation can read the threshold: for quantities 0 to 4 the
+// value typed must be a 32-bit integer; a list position always reads.
 bool seuil_lisible(const AlertFields& champs);
 
 // Writes the row from complete fields: the shown texts, the indexes, the

@@ -8,8 +8,8 @@ namespace reactivation {
 
 namespace {
 
-// Digits alone, too many for an integer: above every delay.
-bool trop_grand(const QString& texte) {
+// Digits alone: a number, however large.
+bool chiffres_seuls(const QString& texte) {
     const QString chiffres = texte.trimmed();
     return !chiffres.isEmpty() &&
            std::all_of(chiffres.begin(), chiffres.end(), [](QChar c) { return c.isDigit(); });
@@ -18,7 +18,8 @@ bool trop_grand(const QString& texte) {
 } // namespace
 
 QString borne(const QString& texte) {
-    if (!parseInt32(texte) && trop_grand(texte))
+    // Too many digits for an integer: above every delay.
+    if (!parseInt32(texte) && chiffres_seuls(texte))
         return QString::number(kMaximum);
     if (toInt32(texte) < kMinimum)
         return QString::number(kMinimum);
@@ -30,7 +31,7 @@ QString borne(const QString& texte) {
 int32_t minutes(const QString& alerte_reactivation) {
     if (const std::optional<int32_t> delai = parseInt32(alerte_reactivation))
         return std::clamp(*delai, kMinimum, kMaximum);
-    return trop_grand(alerte_reactivation) ? kMaximum : kDefault;
+    return chiffres_seuls(alerte_reactivation) ? kMaximum : kDefault;
 }
 
 } // namespace reactivation

@@ -104,7 +104,7 @@ protected:
 
 private:
     void creer_page();
-    // The dialog's size and place within the screen's free area.
+    // The dialog's size within the screen's free area.
     void tient_dans_l_ecran();
     void creer_configuration();
     void creer_alertes();

@@ -72,10 +72,10 @@ HourMinuteEdit::HourMinuteEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::editingFinished, this, &HourMinuteEdit::metEnForme);
 }
 
-std::optional<QString> HourMinuteEdit::lire(const QString& saisie) {
+std::optional<QString> HourMinuteEdit::heureMinute() const {
     static const QRegularExpression time(
         QStringLiteral("^ *(?:([0-9]{1,2})[:hH]([0-9]{2})|([0-9]{1,2})([0-9]{2})) *$"));
-    const QRegularExpressionMatch match = time.match(saisie);
+    const QRegularExpressionMatch match = time.match(text());
     if (!match.hasMatch())
         return std::nullopt;
     const bool separee = match.hasCaptured(1);
@@ -89,7 +89,7 @@ void HourMinuteEdit::setHeureMinute(const QString& hhmm) {
 }
 
 void HourMinuteEdit::metEnForme() {
-    if (const std::optional<QString> hhmm = lire(text()))
+    if (const std::optional<QString> hhmm = heureMinute())
         setText(hhmm->left(2) + u':' + hhmm->mid(2));
 }
 

@@ -21,12 +21,9 @@ class HourMinuteEdit : public QLineEdit {
 public:
     explicit HourMinuteEdit(QWidget* parent = nullptr);
 
-    // The four digits HHMM of a typed time: one or two digits of hours, then
-    // two of minutes, with or without a separator. Nothing for another text.
-    static std::optional<QString> lire(const QString& saisie);
-
-    // The time typed as HHMM; nothing while the field holds no time.
-    std::optional<QString> heureMinute() const { return lire(text()); }
+    // The time typed as HHMM: one or two digits of hours, then two of
+    // minutes, with or without a separator; nothing for another text.
+    std::optional<QString> heureMinute() const;
     // Shows a stored HHMM time as hh:mm (a text that is none, as it is).
     void setHeureMinute(const QString& hhmm);
 
