@@ -216,9 +216,11 @@ std::string MeterModel::standardGroups() const {
     if (producer)
         groups += standard_group("EAIT", digits((long long)injectedWh_, 9));
     const auto suffix = [&](int phase) { return phases == 1 ? "" : std::to_string(phase); };
+    // A producer's current is that of the power it injects.
+    const int flowing = producer ? apparentPower() : power;
     for (int phase = 1; phase <= phases; ++phase)
-        groups +=
-            standard_group("IRMS" + std::to_string(phase), digits((power / phases + 229) / 230, 3));
+        groups += standard_group("IRMS" + std::to_string(phase),
+                                 digits((flowing / phases + 229) / 230, 3));
     for (int phase = 1; phase <= phases; ++phase)
         groups += standard_group("URMS" + std::to_string(phase), digits(230 + phase, 3));
     groups += standard_group("PREF", profile_.threePhase ? "09" : "06");
@@ -232,7 +234,7 @@ std::string MeterModel::standardGroups() const {
     for (int phase = 1; phase <= phases; ++phase)
         groups += standard_group("SMAXSN" + suffix(phase) + "-1", digits(1750 / phases, 5), stamp);
     if (producer) {
-        groups += standard_group("SINSTI", digits(apparentPower(), 5));
+        groups += standard_group("SINSTI", digits(flowing, 5));
         groups += standard_group("SMAXIN", "01800", stamp);
         groups += standard_group("SMAXIN-1", "01750", stamp);
     }

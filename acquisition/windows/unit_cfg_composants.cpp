@@ -193,6 +193,8 @@ QLayout* buttons(TForm_cfg& f) {
     auto* line = new QHBoxLayout;
     f.Button1 = named(new QPushButton(QStringLiteral("Quitter sans sauvegarder"), &f), "Button1");
     f.Button2 = named(new QPushButton(QStringLiteral("Sauvegarder et Quitter"), &f), "Button2");
+    // Enter in a field saves; it never closes unsaved or opens the chooser.
+    f.Button2->setDefault(true);
     line->addWidget(f.Button1);
     line->addWidget(f.Button2);
     return line;

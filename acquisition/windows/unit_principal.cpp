@@ -19,6 +19,13 @@ constexpr int kPanelWidthOneMeter = 510;
 constexpr int kGraphsWidthTwoMeters = 825;
 constexpr int kGraphsWidthOneMeter = 417;
 constexpr int32_t kInitialChartMaximum = 15;
+// A meter group draws its caption from 6 px in, with 3 px on each side.
+constexpr int kGroupCaptionMargins = 18;
+
+// A caption with the meter's name, cut with "…" to what its control shows.
+QString fitted(const QString& caption, const QWidget* control, int margins) {
+    return control->fontMetrics().elidedText(caption, Qt::ElideRight, control->width() - margins);
+}
 } // namespace
 
 TForm1::TForm1(Settings& settings, Readings& readings, const ProgramEnvironment& environment,
@@ -69,12 +76,12 @@ void TForm1::affiche_compteur2() {
     Panel1->setFixedWidth(twoMeters ? kPanelWidthTwoMeters : kPanelWidthOneMeter);
     const QString caption1 = QStringLiteral("Compteur 1: ") + settings_.nom_cpt1;
     const QString caption2 = QStringLiteral("Compteur 2: ") + settings_.nom_cpt2;
-    GroupBox_cpt1->setTitle(caption1);
-    GroupBox_cpt2->setTitle(caption2);
+    GroupBox_cpt1->setTitle(fitted(caption1, GroupBox_cpt1, kGroupCaptionMargins));
+    GroupBox_cpt2->setTitle(fitted(caption2, GroupBox_cpt2, kGroupCaptionMargins));
     if (TForm_graphiques* graphs = windows_.Form_graphiques) {
         graphs->resize(twoMeters ? kGraphsWidthTwoMeters : kGraphsWidthOneMeter, graphs->height());
-        graphs->Label_cpt1->setText(caption1);
-        graphs->Label_cpt2->setText(caption2);
+        graphs->Label_cpt1->setText(fitted(caption1, graphs->Label_cpt1, 0));
+        graphs->Label_cpt2->setText(fitted(caption2, graphs->Label_cpt2, 0));
     }
     adjustSize();
 }

@@ -1,5 +1,6 @@
 #include "publishing/alerts/alert_fields.h"
 
+#include "platform/base/int_text.h"
 #include "platform/base/regional.h"
 #include "publishing/alerts/alert_table.h"
 
@@ -21,6 +22,10 @@ bool champs_complets(const AlertFields& champs) {
                             ? choisi(champs.position_valeur, valeurs(champs.quantite))
                             : !champs.valeur.isEmpty();
     return valeur && !champs.message.isEmpty() && choisi(champs.mode, modes());
+}
+
+bool seuil_lisible(const AlertFields& champs) {
+    return a_liste_de_valeurs(champs.quantite) || parseInt32(champs.valeur).has_value();
 }
 
 void ecrit_alerte(TextGrid& grid, int rangee, const AlertFields& champs) {

@@ -25,6 +25,10 @@ struct AlertFields {
 // value, a message and a mode.
 bool champs_complets(const AlertFields& champs);
 
+// Whether the evaluation can read the threshold: for quantities 0 to 4 the
+// value typed must be a 32-bit integer; a list position always reads.
+bool seuil_lisible(const AlertFields& champs);
+
 // Writes the row from complete fields: the shown texts, the indexes, the
 // value compared, the mode; the row is armed, enabled in manual mode with
 // "Activer", and given its time window when one is asked for.

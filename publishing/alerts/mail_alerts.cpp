@@ -14,7 +14,6 @@ using namespace alert_table;
 constexpr int kSignes = 6;
 constexpr int kQuantites = 8;
 constexpr int kCompteurs = 2;
-constexpr int64_t kSecondesParJour = 86400;
 
 struct Condition {
     int quantite;
@@ -71,8 +70,15 @@ std::optional<bool> dans_plage(const TextGrid& grid, int row, const QTime& maint
     return *debut < maintenant && maintenant < *fin;
 }
 
-int64_t seconde_du_jour(const QTime& time) {
-    return time.msecsSinceStartOfDay() / 1000;
+QDateTime a_la_seconde(const QDateTime& moment) {
+    return moment.addMSecs(-moment.time().msec());
+}
+
+// The first moment, from now's second on, whose time of day is the one given.
+QDateTime prochaine(const QDateTime& maintenant, const QTime& heure) {
+    const QDateTime seconde = a_la_seconde(maintenant);
+    const QDateTime jour(seconde.date(), heure);
+    return jour < seconde ? QDateTime(seconde.date().addDays(1), heure) : jour;
 }
 
 } // namespace
@@ -116,8 +122,10 @@ bool MailAlerts::declenche_alerte(int32_t rangee, int32_t valeur) {
         c_.Memo_alerte.append(
             grid.cell(col_message, rangee).replace(QLatin1String("%V"), QString::number(valeur)));
         const int64_t delai = int64_t(reactivation::minutes(c_.settings.alerte_reactivation)) * 60;
-        grid.setCell(col_rearmement, rangee,
-                     regional::longTime(maintenant.time().addSecs(int(delai % kSecondesParJour))));
+        const QDateTime rearmement = a_la_seconde(maintenant.addSecs(delai));
+        grid.setCell(col_rearmement, rangee, regional::longTime(rearmement.time()));
+        oublie_attentes_perimees();
+        attentes_.push_back({maintenant, rearmement, cellules(rangee)});
     } else {
         return false;
     }
@@ -126,28 +134,57 @@ bool MailAlerts::declenche_alerte(int32_t rangee, int32_t valeur) {
     return true;
 }
 
+QStringList MailAlerts::cellules(int rangee) const {
+    QStringList texts;
+    for (int col = 0; col < kColumnCount; ++col)
+        texts << c_.StringGrid_prog.cell(col, rangee);
+    return texts;
+}
+
+void MailAlerts::oublie_attentes_perimees() {
+    std::erase_if(attentes_, [this](const Attente& attente) {
+        for (int row = 0; row < c_.settings.nb_alertes; ++row)
+            if (cellules(row) == attente.cellules)
+                return false;
+        return true;
+    });
+}
+
+MailAlerts::Attente MailAlerts::prend_attente(int rangee, const QTime& heure,
+                                              const QDateTime& maintenant) {
+    const QStringList texts = cellules(rangee);
+    const auto kept = std::find_if(attentes_.begin(), attentes_.end(), [&](const Attente& attente) {
+        return attente.cellules == texts;
+    });
+    if (kept == attentes_.end())
+        return {maintenant, prochaine(maintenant, heure), texts};
+    Attente attente = *kept;
+    attentes_.erase(kept);
+    return attente;
+}
+
 void MailAlerts::Timer_mailTimer() {
     if (!actif())
         return;
     const QDateTime maintenant = c_.clock.now();
-    const int64_t seconde = seconde_du_jour(maintenant.time());
-    // Seconds begun since the previous tick's second; 0 when the clock
-    // went back.
-    const int64_t ecart = tick_precedent_
-                              ? std::max<int64_t>(0, maintenant.toSecsSinceEpoch() -
-                                                         tick_precedent_->toSecsSinceEpoch())
-                              : 0;
-    tick_precedent_ = maintenant;
     TextGrid& grid = c_.StringGrid_prog;
+    std::vector<Attente> encore;
     for (int row = 0; row < c_.settings.nb_alertes; ++row) {
-        const std::optional<QTime> rearmement = regional::readTime(grid.cell(col_rearmement, row));
-        if (!rearmement)
+        const std::optional<QTime> heure = regional::readTime(grid.cell(col_rearmement, row));
+        if (!heure)
             continue;
-        // How far back from now the re-arm second lies, 0 to a day.
-        const int64_t recul =
-            ((seconde - seconde_du_jour(*rearmement)) % kSecondesParJour + kSecondesParJour) %
-            kSecondesParJour;
-        if (recul == 0 || recul < ecart || ecart >= kSecondesParJour)
+        Attente attente = prend_attente(row, *heure, maintenant);
+        if (maintenant < attente.declenchement) {
+            attente.rearmement = a_la_seconde(
+                maintenant.addMSecs(attente.declenchement.msecsTo(attente.rearmement)));
+            attente.declenchement = maintenant;
+            grid.setCell(col_rearmement, row, regional::longTime(attente.rearmement.time()));
+            attente.cellules = cellules(row);
+        }
+        if (maintenant >= attente.rearmement)
             grid.setCell(col_rearmement, row, QStringLiteral("0"));
+        else
+            encore.push_back(std::move(attente));
     }
+    attentes_ = std::move(encore);
 }

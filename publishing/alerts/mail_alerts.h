@@ -7,10 +7,11 @@
 #include "state/settings_state.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <vector>
 
 // What the alert evaluation reads and writes, owned by the main window.
 struct MailAlertsContext {
@@ -43,19 +44,37 @@ public:
 
     // Fires the row for the value when it is inside its time window and
     // armed (after delay) or enabled (manual): appends its line to the body
-    // and changes its state. A window bound that does not read as a time
-    // leaves the row as it is.
+    // and changes its state. An after-delay row then waits until the delay
+    // has passed, to the second; its re-arm cell shows the time of day it
+    // waits for. A window bound that does not read as a time leaves the row
+    // as it is.
     bool declenche_alerte(int32_t rangee, int32_t valeur);
 
-    // Arms again every waiting row whose re-arm second came since the
-    // previous tick, so that a late tick misses none; a first tick, or one
-    // after the clock went back, arms the rows of its own second.
+    // Arms again every waiting row whose re-arm moment has come, a late tick
+    // included. After the clock went back before a row fired, the row waits
+    // no longer than its delay from then on. A row that waits for a time of
+    // day that no firing here set (a hand-edited table) waits for the next
+    // time the clock shows it.
     void Timer_mailTimer();
 
 private:
+    // A waiting after-delay row: when it fired, the second it is armed
+    // again, and its cells as the firing left them, which find it again
+    // after the rows above it were removed.
+    struct Attente {
+        QDateTime declenchement;
+        QDateTime rearmement;
+        QStringList cellules;
+    };
+
     bool actif() const;
+    QStringList cellules(int rangee) const;
+    // Drops the waits that no visited row's cells match any more.
+    void oublie_attentes_perimees();
+    // Takes the wait kept for the row's cells, or makes one for them.
+    Attente prend_attente(int rangee, const QTime& heure, const QDateTime& maintenant);
 
     MailAlertsContext c_;
     MailAlertsHooks hooks_;
-    std::optional<QDateTime> tick_precedent_;
+    std::vector<Attente> attentes_;
 };

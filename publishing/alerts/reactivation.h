@@ -12,7 +12,8 @@ inline constexpr int32_t kMaximum = 1440;
 inline constexpr int32_t kDefault = 60;
 
 // The delay field's text once it is left: below 1 gives "1", above 1440
-// gives "1440", a number in range stays as typed (leading zeros included).
+// (also beyond the integers) gives "1440", a number in range stays as typed
+// (leading zeros included).
 // Throws ConversionError for a text that is not an integer.
 QString borne(const QString& texte);
 

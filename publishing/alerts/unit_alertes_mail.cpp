@@ -18,15 +18,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <limits>
 
 using namespace alert_table;
 
 namespace {
 
 constexpr int kSigneEgal = 2;
+constexpr QSize kPageSize(880, 648);
 constexpr int kFontPixels = 12;
 // The grid's columns have their design widths: a smaller text fits them,
 // and a text still too wide is cut at the cell's edge.
@@ -56,6 +63,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, cons
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* made = control<QPushButton>(parent, name, geometry);
     made->setText(text);
+    // No default button: Enter in a field presses none, since each would
+    // act on what is not finished ("Sauvegarder" re-arms every alert).
     made->setAutoDefault(false);
     return made;
 }
@@ -88,8 +97,8 @@ TForm_alertes_mail::TForm_alertes_mail(Settings& settings, TextGrid& StringGrid_
       files_(std::move(files)) {
     setObjectName(QStringLiteral("Form_alertes_mail"));
     setWindowTitle(QStringLiteral("Configuration Alerte Mail"));
-    setFixedSize(880, 648);
     setFont(pixelFont(kFontPixels, false));
+    creer_page();
     creer_configuration();
     creer_alertes();
     creer_bas();
@@ -99,14 +108,42 @@ TForm_alertes_mail::TForm_alertes_mail(Settings& settings, TextGrid& StringGrid_
 
 TForm_alertes_mail::~TForm_alertes_mail() = default;
 
+// The controls lie on a page of the design size, which scrolls on a screen
+// too small for it.
+void TForm_alertes_mail::creer_page() {
+    page_ = new QWidget;
+    page_->setFixedSize(kPageSize);
+    defilement_ = new QScrollArea(this);
+    defilement_->setFrameShape(QFrame::NoFrame);
+    defilement_->setFocusPolicy(Qt::NoFocus);
+    defilement_->setWidget(page_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(defilement_);
+    setMaximumSize(kPageSize);
+    resize(kPageSize);
+}
+
+void TForm_alertes_mail::tient_dans_l_ecran() {
+    const QScreen* ecran = screen();
+    if (!ecran)
+        return;
+    // Room for the frame that the desktop draws around the window, a title
+    // bar's height while the desktop has not told it yet.
+    QSize cadre = frameGeometry().size() - size();
+    if (cadre.height() <= 0)
+        cadre = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    resize(kPageSize.boundedTo(ecran->availableGeometry().size() - cadre));
+}
+
 void TForm_alertes_mail::creer_configuration() {
     CheckBox_alertes_mail =
-        checkBox(this, "CheckBox_alertes_mail", QStringLiteral("Activer les alertes par Mail"),
+        checkBox(page_, "CheckBox_alertes_mail", QStringLiteral("Activer les alertes par Mail"),
                  {16, 10, 300, 22});
-    label(this, QStringLiteral("Entête des Mails d'alerte"), {16, 40, 300, 18});
-    Edit_entete = control<QLineEdit>(this, "Edit_entete", {16, 58, 300, 24});
+    label(page_, QStringLiteral("Entête des Mails d'alerte"), {16, 40, 300, 18});
+    Edit_entete = control<QLineEdit>(page_, "Edit_entete", {16, 58, 300, 24});
 
-    Memo1 = control<QLabel>(this, "Memo1", {340, 8, 524, 74});
+    Memo1 = control<QLabel>(page_, "Memo1", {340, 8, 524, 74});
     Memo1->setTextFormat(Qt::PlainText);
     Memo1->setAlignment(Qt::AlignCenter);
     Memo1->setFrameShape(QFrame::StyledPanel);
@@ -114,7 +151,7 @@ void TForm_alertes_mail::creer_configuration() {
     Memo1->setText(QStringLiteral("ATTENTION:\nSi vous modifiez une alerte qui est en cours, elle "
                                   "revient \nà zero et un nouveau Mail est envoyé."));
 
-    GroupBox_email = control<QGroupBox>(this, "GroupBox_email", {8, 92, 864, 124});
+    GroupBox_email = control<QGroupBox>(page_, "GroupBox_email", {8, 92, 864, 124});
     GroupBox_email->setTitle(QStringLiteral("Configuration Email"));
     QWidget* g = GroupBox_email;
     label(g, QStringLiteral("Adresse de l'émetteur du Mail"), {16, 22, 260, 18});
@@ -134,7 +171,7 @@ void TForm_alertes_mail::creer_configuration() {
 }
 
 void TForm_alertes_mail::creer_alertes() {
-    GroupBox_alertes = control<QGroupBox>(this, "GroupBox_alertes", {8, 224, 864, 344});
+    GroupBox_alertes = control<QGroupBox>(page_, "GroupBox_alertes", {8, 224, 864, 344});
     GroupBox_alertes->setTitle(QStringLiteral("Alertes programmées:"));
     QWidget* g = GroupBox_alertes;
 
@@ -149,6 +186,8 @@ void TForm_alertes_mail::creer_alertes() {
     StringGrid_prog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid_prog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid_prog->setWordWrap(false);
+    // Tab leaves the table; the arrow keys move within it.
+    StringGrid_prog->setTabKeyNavigation(false);
     StringGrid_prog->setFont(pixelFont(kGridFontPixels, false));
     StringGrid_prog->setTextElideMode(Qt::ElideNone);
 
@@ -186,17 +225,17 @@ void TForm_alertes_mail::creer_alertes() {
 
 void TForm_alertes_mail::creer_bas() {
     Check_alerte_redem = checkBox(
-        this, "Check_alerte_redem",
+        page_, "Check_alerte_redem",
         QStringLiteral("Après redémarrage automatique suite à un arrêt du PC"), {16, 578, 440, 22});
-    label(this, QStringLiteral("Réactivation de l'Alerte au bout de x minutes:"),
+    label(page_, QStringLiteral("Réactivation de l'Alerte au bout de x minutes:"),
           {16, 611, 320, 22});
     Edit_reactivation_mails =
-        control<QLineEdit>(this, "Edit_reactivation_mails", {336, 610, 60, 24});
+        control<QLineEdit>(page_, "Edit_reactivation_mails", {336, 610, 60, 24});
     Edit_reactivation_mails->setText(QStringLiteral("10"));
     Button_retour =
-        button(this, "Button_retour", QStringLiteral("Retour Téléinfo"), {600, 604, 130, 32});
+        button(page_, "Button_retour", QStringLiteral("Retour Téléinfo"), {600, 604, 130, 32});
     Button_sauvegarde =
-        button(this, "Button_sauvegarde", QStringLiteral("Sauvegarder"), {742, 604, 130, 32});
+        button(page_, "Button_sauvegarde", QStringLiteral("Sauvegarder"), {742, 604, 130, 32});
 }
 
 void TForm_alertes_mail::relier_evenements() {
@@ -247,8 +286,10 @@ void TForm_alertes_mail::FormCreate() {
 
 void TForm_alertes_mail::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        tient_dans_l_ecran();
         FormShow();
+    }
 }
 
 bool TForm_alertes_mail::eventFilter(QObject* watched, QEvent* event) {
@@ -399,6 +440,13 @@ void TForm_alertes_mail::Button_modifierClick() {
     const AlertFields f = champs();
     if (!champs_complets(f)) {
         message_box::plain(QStringLiteral("Veuillez remplir TOUS les champs !"));
+        return;
+    }
+    // A value the comparison cannot read would never fire.
+    if (!seuil_lisible(f)) {
+        message_box::plain(
+            QStringLiteral("Le champ Valeur doit être un nombre entier, %1 au plus !")
+                .arg(std::numeric_limits<int32_t>::max()));
         return;
     }
     ecrit_alerte(grid_, rangee_courante(), f);

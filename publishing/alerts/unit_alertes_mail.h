@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 class QTimeEdit;
 
@@ -102,6 +103,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void creer_page();
+    // The dialog's size within the screen's free area.
+    void tient_dans_l_ecran();
     void creer_configuration();
     void creer_alertes();
     void creer_bas();
@@ -120,6 +124,8 @@ private:
     TextGrid& grid_;
     MailBody& Memo_alerte_;
     SettingsFiles files_;
+    QWidget* page_ = nullptr;
+    QScrollArea* defilement_ = nullptr;
     AlertTableModel* model_ = nullptr;
     AlertDialogHooks hooks_;
     // The grid's current row when the mouse was last pressed on it.

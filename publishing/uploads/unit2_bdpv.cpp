@@ -11,19 +11,23 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QShowEvent>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// The blank character that the field shows for a position left empty.
-constexpr QChar kBlank = u'#';
+// Hours, an optional separator and minutes, as far as they are typed.
+const QRegularExpression kTimeTyped(QStringLiteral(" ?[0-9]{0,2}[:hH]?[0-9]{0,2}"));
+constexpr int kTimeLength = 5;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
     auto* created = named(new QLabel(text, parent), name);
@@ -49,35 +53,44 @@ QStringList memoLines() {
     };
 }
 
-// A meter name as a button caption, where "&" would mark a shortcut.
-QString caption(const QString& name) {
-    return QString(name).replace(u'&', QStringLiteral("&&"));
+// A meter name as the caption of its radio, cut with "…" to the width the
+// radio has, with "&" doubled where it would mark a shortcut.
+QString caption(const QString& name, const QRadioButton* radio, int width) {
+    const QStyle* style = radio->style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio);
+    const QString shown =
+        radio->fontMetrics().elidedText(name, Qt::ElideRight, std::max(width - indicator, 0));
+    return QString(shown).replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace
 
 HourMinuteEdit::HourMinuteEdit(QWidget* parent) : QLineEdit(parent) {
-    setInputMask(QStringLiteral("09:99;") + kBlank);
+    setMaxLength(kTimeLength);
+    setValidator(new QRegularExpressionValidator(kTimeTyped, this));
+    connect(this, &QLineEdit::editingFinished, this, &HourMinuteEdit::metEnForme);
 }
 
-QString HourMinuteEdit::heureMinute() const {
-    const QString shown = displayText();
-    QString digits = shown.left(2) + shown.mid(3, 2);
-    return digits.replace(kBlank, u' ');
+std::optional<QString> HourMinuteEdit::heureMinute() const {
+    static const QRegularExpression time(
+        QStringLiteral("^ *(?:([0-9]{1,2})[:hH]([0-9]{2})|([0-9]{1,2})([0-9]{2})) *$"));
+    const QRegularExpressionMatch match = time.match(text());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const bool separee = match.hasCaptured(1);
+    const QString heures = match.captured(separee ? 1 : 3);
+    return heures.rightJustified(2, u'0') + match.captured(separee ? 2 : 4);
 }
 
 void HourMinuteEdit::setHeureMinute(const QString& hhmm) {
-    setText(QString(hhmm).replace(u' ', kBlank));
+    setText(hhmm);
+    metEnForme();
 }
 
-void HourMinuteEdit::keyPressEvent(QKeyEvent* event) {
-    // A blank typed leaves its position empty, where the mask allows it.
-    if (event->text() == QStringLiteral(" ")) {
-        QKeyEvent blank(event->type(), Qt::Key_NumberSign, event->modifiers(), kBlank);
-        QLineEdit::keyPressEvent(&blank);
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+void HourMinuteEdit::metEnForme() {
+    if (const std::optional<QString> hhmm = heureMinute())
+        setText(hhmm->left(2) + u':' + hhmm->mid(2));
 }
 
 TForm2_BDPV::TForm2_BDPV(Settings& settings, SettingsFiles files, QWidget* parent)
@@ -118,6 +131,8 @@ TForm2_BDPV::TForm2_BDPV(Settings& settings, SettingsFiles files, QWidget* paren
     Image_bdpv->setPixmap(bdpvLogo());
     Button_fermer = named(new QPushButton(QStringLiteral("Fermer"), this), "Button_fermer");
     Button1 = named(new QPushButton(QStringLiteral("Enregistrer"), this), "Button1");
+    // Enter in a field saves what was typed.
+    Button1->setDefault(true);
 
     auto* meters = new QHBoxLayout;
     meters->addWidget(RadioBDPV_CPT1);
@@ -167,8 +182,10 @@ void TForm2_BDPV::FormShow() {
         RadioBDPV_CPT1->setChecked(true);
     else if (settings_.compteur_production == 2)
         RadioBDPV_CPT2->setChecked(true);
-    RadioBDPV_CPT1->setText(caption(settings_.nom_cpt1));
-    RadioBDPV_CPT2->setText(caption(settings_.nom_cpt2));
+    // Each name has half the memo's width, whatever its length.
+    const int width = (Memo_BDPV->width() - layout()->spacing()) / 2;
+    RadioBDPV_CPT1->setText(caption(settings_.nom_cpt1, RadioBDPV_CPT1, width));
+    RadioBDPV_CPT2->setText(caption(settings_.nom_cpt2, RadioBDPV_CPT2, width));
 }
 
 void TForm2_BDPV::Button1Click() {
@@ -179,12 +196,14 @@ void TForm2_BDPV::Button1Click() {
         settings_.compteur_production = 2;
     settings_.bdpv_utilisateur = Edit_nom_util_BDPV->text();
     settings_.bdpv_mot_de_passe = Edit_passe_BDPV->text();
-    settings_.heure_envoie_bdpv = Mask_H_BDPV->heureMinute();
-    const std::optional<BdpvTime> time = bdpvSendTime(settings_.heure_envoie_bdpv);
+    // A time the field refuses is not kept: the next opening shows the
+    // time in force.
+    const std::optional<QString> heure = Mask_H_BDPV->heureMinute();
+    const std::optional<BdpvTime> time = heure ? bdpvSendTime(*heure) : std::nullopt;
     if (!time)
-        throw ConversionError(QStringLiteral("'%1' is not a valid send time HHMM")
-                                  .arg(settings_.heure_envoie_bdpv)
-                                  .toStdString());
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid time").arg(Mask_H_BDPV->text()).toStdString());
+    settings_.heure_envoie_bdpv = *heure;
     settings_.bdpv_heure = time->heure;
     settings_.bdpv_minute = time->minute;
     if (settings_.bdpv_utilisateur.isEmpty() || settings_.bdpv_mot_de_passe.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QLineEdit>
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -13,19 +15,20 @@ class QPushButton;
 class QRadioButton;
 class ClickableImage;
 
-// The masked hour-and-minute field "##:##": two digits, the first optional
-// (a blank typed there stays blank), a colon that is not part of the text,
-// two digits.
+// The send time field: the hour and its minutes, typed as 830, 0830, 8:30
+// or 8h30, and shown as 08:30 once the field is left.
 class HourMinuteEdit : public QLineEdit {
 public:
     explicit HourMinuteEdit(QWidget* parent = nullptr);
 
-    // The four digits HHMM, a blank for each position left empty.
-    QString heureMinute() const;
+    // The time typed as HHMM: one or two digits of hours, then two of
+    // minutes, with or without a separator; nothing for another text.
+    std::optional<QString> heureMinute() const;
+    // Shows a stored HHMM time as hh:mm (a text that is none, as it is).
     void setHeureMinute(const QString& hhmm);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+private:
+    void metEnForme();
 };
 
 // The BDPV upload dialog: the switch, the production meter, the user's BDPV

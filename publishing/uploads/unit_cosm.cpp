@@ -71,6 +71,8 @@ TForm_Cosm::TForm_Cosm(Settings& settings, TextGrid& datastreams, SettingsFiles 
     Image_pachube->setPixmap(cosmLogo());
     Button_siteCosm = button(this, "Button_siteCosm", QStringLiteral("Site Cosm"));
     Button_enregistrer = button(this, "Button_enregistrer", QStringLiteral("Enregistrer"));
+    // Enter in a field saves; it never validates a row or opens the site.
+    Button_enregistrer->setDefault(true);
     Button_fermer = button(this, "Button_fermer", QStringLiteral("Fermer"));
 
     auto* settingsForm = new QFormLayout;
@@ -138,6 +140,8 @@ void TForm_Cosm::FormCreate() {
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setWordWrap(false);
+    // Tab leaves the table; the arrow keys move within it.
+    grid->setTabKeyNavigation(false);
     // The design widths, wider where the desktop's font needs it for the
     // meter and value names.
     const QStringList* names[] = {nullptr, &meterNames, &valueNames};

@@ -153,6 +153,36 @@ TEST(MeterModel, GroupsHaveTheirWidths) {
     }
 }
 
+// The data of a standard group, found by its label.
+std::string standard_data(const std::string& frame, const std::string& label) {
+    for (const std::string& group : groups_of(frame))
+        if (group.rfind(label + '\t', 0) == 0)
+            return group.substr(label.size() + 1,
+                                group.find('\t', label.size() + 1) - label.size() - 1);
+    return {};
+}
+
+// A producer draws nothing and injects its power: the current is the one
+// that power implies at 230 V, rounded up, shared by the phases.
+TEST(MeterModel, AProducersCurrentIsThatOfThePowerItInjects) {
+    for (const auto& [spec, phases] :
+         {std::pair{"standard-prod", 1}, std::pair{"standard-prod-tri", 3}}) {
+        SCOPED_TRACE(spec);
+        MeterModel model(*parse_meter_profile(spec), "021762000101");
+        for (int n = 0; n < 25; ++n) {
+            const std::string frame = model.nextFrame();
+            const int injected = std::stoi(standard_data(frame, "SINSTI"));
+            EXPECT_EQ(std::stoi(standard_data(frame, "SINSTS")), 0);
+            for (int phase = 1; phase <= phases; ++phase) {
+                const int current = std::stoi(standard_data(frame, "IRMS" + std::to_string(phase)));
+                EXPECT_GT(current, 0);
+                EXPECT_GE(current * 230, injected / phases);
+                EXPECT_LT((current - 1) * 230, injected / phases);
+            }
+        }
+    }
+}
+
 TEST(MeterModel, IndexGrowsFromFrameToFrame) {
     MeterModel model(*parse_meter_profile("historic-base"), "021762000101");
     const auto index = [](const std::string& frame) {

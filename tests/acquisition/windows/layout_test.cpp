@@ -103,6 +103,25 @@ TEST_F(WindowsTest, MeterCountLayout) {
     EXPECT_EQ(form.GroupBox_cpt1->title(), "Compteur 1: ");
 }
 
+TEST_F(WindowsTest, ALongMeterNameIsCutWhereItIsShown) {
+    settings.mode_interface = 1;
+    settings.nom_cpt1 = QString(300, u'M');
+    settings.nom_cpt2 = QStringLiteral("Toit ") + QString(300, u'w');
+    form.show();
+    form.affiche_compteur2();
+    EXPECT_LE(form.width(), form.Panel1->width() + 2);
+    for (const QGroupBox* group : {form.GroupBox_cpt1, form.GroupBox_cpt2}) {
+        EXPECT_TRUE(group->title().endsWith(u'…')) << group->title().toStdString();
+        EXPECT_LE(group->fontMetrics().horizontalAdvance(group->title()), group->width() - 18);
+    }
+    EXPECT_TRUE(form.GroupBox_cpt2->title().startsWith("Compteur 2: Toit w"));
+    for (const QLabel* label : {graphs.Label_cpt1, graphs.Label_cpt2}) {
+        EXPECT_TRUE(label->text().endsWith(u'…')) << label->text().toStdString();
+        EXPECT_TRUE(textFits(label));
+    }
+    EXPECT_EQ(settings.nom_cpt1.size(), 300);
+}
+
 TEST_F(WindowsTest, ThreePhaseLayoutShowsPhasesAndKeepsTexts) {
     form.show();
     settings.mode_mono_tri = 0;

@@ -556,7 +556,7 @@ TEST_F(ProgramTest, TheRestartMailGoesOnceWithStartAndBothSwitches) {
 // Mail alerts on, through the SMTP server on 127.0.0.1 at `port`, with one
 // after-delay alert on meter 1's current: above 0 A.
 void writeCurrentAlert(const QString& folder, const StoredSecrets& secrets, uint16_t port,
-                       int32_t redemarrage_pc = 0) {
+                       int32_t redemarrage_pc = 0, const char* reactivation = "60") {
     Settings mail;
     mail.mail_actif = 1;
     mail.redemarrage_pc = redemarrage_pc;
@@ -566,7 +566,7 @@ void writeCurrentAlert(const QString& folder, const StoredSecrets& secrets, uint
     mail.mail_port_smtp = QString::number(port);
     mail.mail_entete = QStringLiteral("Maison");
     mail.mail_password = QStringLiteral("s3cr3t-Mot");
-    mail.alerte_reactivation = QStringLiteral("60");
+    mail.alerte_reactivation = QLatin1String(reactivation);
     AlertFields alert;
     alert.compteur = 0;
     alert.quantite = quantite::courant_mono;
@@ -601,6 +601,31 @@ TEST_F(ProgramTest, ACurrentAboveItsThresholdMailsOnceThenAgainAfterTheDelay) {
 
     // At the re-arm second the timer arms it again, and the next packet mails.
     clock.set(QDateTime(QDate(2012, 5, 31), QTime(15, 3, 27)));
+    ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 2; }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ProgramTest, ADayLongDelayWaitsTheWholeDayWhilePacketsAndTicksGoOn) {
+    SmtpSink sink;
+    writeCurrentAlert(folder.path(), secrets, sink.port(), 0, "1440");
+    addInterface(wired_description, "historic-base", "standard-base");
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(14, 3, 27)));
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 1; }));
+    EXPECT_EQ(form().StringGrid_prog.cell(alert_table::col_rearmement, 0),
+              QStringLiteral("14:03:27"));
+
+    // The re-arm timer ticks in the second the alert fired, and packets go on.
+    const int32_t counted = readings.trames_cpt1 + readings.trames_cpt2;
+    QTest::qWait(2500);
+    ASSERT_TRUE(
+        waitFor([&] { return readings.trames_cpt1 + readings.trames_cpt2 >= counted + 4; }));
+    clock.set(QDateTime(QDate(2012, 6, 1), QTime(14, 3, 26)));
+    QTest::qWait(1500);
+    EXPECT_EQ(sink.messages().size(), 1);
+
+    clock.set(QDateTime(QDate(2012, 6, 1), QTime(14, 3, 27)));
     ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 2; }));
     EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
 }

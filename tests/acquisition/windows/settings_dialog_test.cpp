@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,6 +150,31 @@ TEST_F(SettingsDialogTest, SavingWritesTheEighteenKeysInOrderAndLeavesTheRest) {
     EXPECT_EQ(settings.nom_cpt1, QStringLiteral("Maison été"));
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_FALSE(QFile::exists(entry()));
+}
+
+TEST_F(SettingsDialogTest, EnterInAFieldSavesAndClosesWithoutOpeningTheFolderChooser) {
+    loadWith("REDEMARRAGE_AUTOMATIQUE=0\r\n");
+    for (QLineEdit* field : {dialog.Edit_nom_cpt1, dialog.Edit_nom_cpt2,
+                             dialog.ComboBox_mode1->lineEdit(), dialog.Edit_repertoire}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        open();
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            EXPECT_EQ(button->isDefault(), button == dialog.Button2)
+                << button->text().toStdString();
+        // A default chooser would block here.
+        ASSERT_FALSE(dialog.Button_repertoire->isDefault());
+        const QString name = QString(300, u'n');
+        dialog.Edit_nom_cpt2->setText(name);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(field, &enter);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        // The settings keep a long name whole.
+        EXPECT_EQ(settings.nom_cpt2, name);
+        load();
+        EXPECT_EQ(settings.nom_cpt2, name);
+    }
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(SettingsDialogTest, CancelOrTheCloseBoxChangeNothingButCancelSwitchesTheLinesOff) {

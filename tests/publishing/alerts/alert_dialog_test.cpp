@@ -13,6 +13,7 @@
 #include "tests/support/recorded_boxes.h"
 #include "tests/support/smtp_sink.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
@@ -111,6 +114,25 @@ TEST_F(AlertDialogTest, CreationLaysTheTableOutAndCountsItsOneEmptyRow) {
               QStringLiteral("ATTENTION:\nSi vous modifiez une alerte qui est en cours, elle "
                              "revient \nà zero et un nouveau Mail est envoyé."));
     EXPECT_EQ(dialog.Button_test_mail->text(), QStringLiteral("Test Mail"));
+}
+
+TEST_F(AlertDialogTest, TheDialogFitsTheScreenAndScrollsToEveryControl) {
+    dialog.show();
+    const QRect free = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.frameGeometry().width(), free.width());
+    EXPECT_LE(dialog.frameGeometry().height(), free.height());
+    EXPECT_LE(dialog.width(), 880);
+    EXPECT_LE(dialog.height(), 648);
+    auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    QCoreApplication::processEvents(); // the layout takes the new size
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             dialog.Button_sauvegarde, dialog.CheckBox_alertes_mail, dialog.Button_retour}) {
+        area->ensureWidgetVisible(control);
+        const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << control->objectName().toStdString();
+    }
 }
 
 TEST_F(AlertDialogTest, ShowingCopiesTheSettingsIntoTheFields) {
@@ -214,6 +236,34 @@ TEST_F(AlertDialogTest, ValidatingWithAFieldMissingShowsTheNoticeAndWritesNothin
     }
 }
 
+TEST_F(AlertDialogTest, AThresholdTheComparisonCannotReadIsRefusedNamingTheLargestValue) {
+    dialog.show();
+    choose(dialog.Combo_cpt, 0);
+    choose(dialog.Combo_var, quantite::puissance_apparente);
+    choose(dialog.Combo_signe, 3);
+    dialog.Edit_message->setText(QStringLiteral("P"));
+    choose(dialog.ComboBox_reactivation, mode_apres_tempo);
+    // Typed past the digit filter, or pasted.
+    for (const char* value : {"99999999999", "2147483648", "3,5"}) {
+        SCOPED_TRACE(value);
+        boxes.clear();
+        dialog.Edit_valeur->clear();
+        QTest::keyClicks(dialog.Edit_valeur, QLatin1String(value));
+        if (dialog.Edit_valeur->text() != QLatin1String(value))
+            dialog.Edit_valeur->setText(QLatin1String(value));
+        dialog.Button_modifier->click();
+        EXPECT_EQ(recorded.texts(),
+                  QStringList{QStringLiteral(
+                      "Le champ Valeur doit être un nombre entier, 2147483647 au plus !")});
+        EXPECT_EQ(row(grid, 0), QStringList(kColumnCount, QString()));
+    }
+    boxes.clear();
+    dialog.Edit_valeur->setText(QStringLiteral("2147483647"));
+    dialog.Button_modifier->click();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(grid.cell(col_seuil, 0), QStringLiteral("2147483647"));
+}
+
 TEST_F(AlertDialogTest, SelectingARowCopiesItIntoTheFields) {
     grid.setRowCount(4);
     ecrit_alerte(grid, 0, apres_tempo(quantite::courant_mono, 4, "45", "I = %V A"));
@@ -315,7 +365,8 @@ TEST_F(AlertDialogTest, TheDelayFieldIsKeptWithinOneToFourteenFortyWhenLeft) {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "1"}, {"1441", "1440"}, {"1", "1"}, {"1440", "1440"}, {"0060", "0060"}};
+        {"0", "1"}, {"1441", "1440"}, {"99999999999", "1440"},
+        {"1", "1"}, {"1440", "1440"}, {"0060", "0060"}};
     for (const auto& [typed, kept] : cases) {
         dialog.Edit_reactivation_mails->setFocus();
         dialog.Edit_reactivation_mails->setText(QLatin1String(typed));
@@ -328,6 +379,51 @@ TEST_F(AlertDialogTest, TheDelayFieldIsKeptWithinOneToFourteenFortyWhenLeft) {
     dialog.Edit_message->setFocus();
     EXPECT_EQ(recorded.texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
     EXPECT_TRUE(dialog.Edit_reactivation_mails->text().isEmpty());
+}
+
+TEST_F(AlertDialogTest, EnterPressesNoButtonAndKeepsWhatWasTyped) {
+    ecrit_alerte(grid, 0, apres_tempo(quantite::courant_mono, 3, "30", "I"));
+    grid.setCell(col_rearmement, 0, QStringLiteral("15:03:27"));
+    const TextGrid before = grid;
+    dialog.show();
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+    for (QWidget* field : dialog.findChildren<QWidget*>()) {
+        if (field->focusPolicy() == Qt::NoFocus || qobject_cast<QPushButton*>(field) ||
+            !field->isVisible())
+            continue;
+        SCOPED_TRACE(field->objectName().toStdString());
+        if (auto* edit = qobject_cast<QLineEdit*>(field);
+            edit && !qobject_cast<QAbstractSpinBox*>(edit->parent()))
+            edit->setText(QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
+    EXPECT_EQ(grid, before);
+    EXPECT_FALSE(QFile::exists(files.alertesPath()));
+    EXPECT_EQ(dialog.Edit_message->text(), QStringLiteral("12"));
+}
+
+TEST_F(AlertDialogTest, TabLeavesTheTableAndTheArrowsMoveWithinIt) {
+    grid.setRowCount(3);
+    settings.nb_alertes = 3;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.StringGrid_prog->setFocus();
+    QTest::keyClick(dialog.StringGrid_prog, Qt::Key_Down);
+    EXPECT_EQ(dialog.StringGrid_prog->currentIndex().row(), 1);
+    QTest::keyClick(dialog.StringGrid_prog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Combo_cpt);
+    // Forward from there, "Sauvegarder" is reached.
+    bool reached = false;
+    for (int press = 0; press < 40 && !reached; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == dialog.Button_sauvegarde;
+    }
+    EXPECT_TRUE(reached);
 }
 
 TEST_F(AlertDialogTest, OnlyDigitsCanBeTypedIntoTheNumberFields) {

@@ -75,6 +75,12 @@ protected:
 
     bool waiting(int row) const { return grid.cell(col_rearmement, row) != u"0"; }
 
+    // A tick of the re-arm timer at that moment.
+    void tickAt(const QDateTime& when) {
+        clock.set(when);
+        alerts.Timer_mailTimer();
+    }
+
     static SmtpSink* sink_;
     Settings settings;
     Readings readings;
@@ -270,6 +276,100 @@ TEST_F(MailAlertsTest, AnAfterDelayAlertIsArmedAgainAtItsReArmSecond) {
         EXPECT_TRUE(waiting(0));
     }
     EXPECT_EQ(mails().size(), 6);
+}
+
+TEST_F(MailAlertsTest, AnAfterDelayAlertWaitsItsWholeDelayAcrossMidnight) {
+    struct Case {
+        const char* delay;
+        const char* reArm;
+        QDateTime due;
+    };
+    const QDateTime fired = at(23, 30, 10, 400);
+    const Case cases[] = {
+        {"1", "23:31:10", at(23, 31, 10)},
+        {"59", "00:29:10", at(0, 29, 10).addDays(1)},
+        {"60", "00:30:10", at(0, 30, 10).addDays(1)},
+        {"1439", "23:29:10", at(23, 29, 10).addDays(1)},
+        {"1440", "23:30:10", at(23, 30, 10).addDays(1)},
+    };
+    set(quantite::courant_mono, 1, 32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay);
+        grid = TextGrid(kColumnCount, 1);
+        settings.nb_alertes = 0;
+        settings.alerte_reactivation = QLatin1String(c.delay);
+        add(apres_tempo(quantite::courant_mono, kSuperieur, "30", "I = %V A"));
+        clock.set(fired);
+        alerts.mail_alerte();
+        EXPECT_EQ(grid.cell(col_rearmement, 0), QLatin1String(c.reArm));
+        // The next tick, in the same second, or the one after; midnight; the
+        // last tick before the delay has passed.
+        for (const QDateTime& early :
+             {fired.addMSecs(300), fired.addSecs(1), at(0, 0, 0).addDays(1), c.due.addSecs(-1)}) {
+            if (early >= c.due)
+                continue;
+            tickAt(early);
+            alerts.mail_alerte();
+            EXPECT_TRUE(waiting(0)) << early.toString(Qt::ISODateWithMs).toStdString();
+        }
+        tickAt(c.due);
+        EXPECT_FALSE(waiting(0));
+    }
+    EXPECT_EQ(mails().size(), std::size(cases));
+}
+
+TEST_F(MailAlertsTest, AfterTheClockWentBackAnAlertWaitsNoLongerThanItsDelay) {
+    add(apres_tempo(quantite::courant_mono, kSuperieur, "30", "I"));
+    set(quantite::courant_mono, 1, 32);
+    clock.set(at(14, 0, 0));
+    alerts.mail_alerte();
+    EXPECT_EQ(grid.cell(col_rearmement, 0), QStringLiteral("15:00:00"));
+
+    // Set back two hours: the row now waits until an hour from then.
+    tickAt(at(12, 0, 0));
+    EXPECT_EQ(grid.cell(col_rearmement, 0), QStringLiteral("13:00:00"));
+    tickAt(at(12, 59, 59));
+    EXPECT_TRUE(waiting(0));
+    tickAt(at(13, 0, 0));
+    EXPECT_FALSE(waiting(0));
+
+    // Set back within the delay, after the firing: the wait stands.
+    alerts.mail_alerte();
+    tickAt(at(13, 30, 0));
+    tickAt(at(13, 10, 0));
+    EXPECT_EQ(grid.cell(col_rearmement, 0), QStringLiteral("14:00:00"));
+    tickAt(at(14, 0, 0));
+    EXPECT_FALSE(waiting(0));
+}
+
+TEST_F(MailAlertsTest, AWaitFollowsItsRowWhenARowAboveIsRemoved) {
+    settings.alerte_reactivation = QStringLiteral("1440");
+    add(apres_tempo(quantite::courant_mono, kSuperieur, "30", "un jour"));
+    set(quantite::courant_mono, 1, 32);
+    clock.set(at(10, 0, 0));
+    alerts.mail_alerte();
+    settings.alerte_reactivation = QStringLiteral("60");
+    add(apres_tempo(quantite::puissance_apparente, kSuperieur, "10", "une heure"));
+    set(quantite::puissance_apparente, 1, 20);
+    clock.set(at(9, 0, 0).addDays(1));
+    alerts.mail_alerte();
+    EXPECT_EQ(grid.cell(col_rearmement, 0), grid.cell(col_rearmement, 1));
+
+    grid.removeRow(0);
+    settings.nb_alertes = 1;
+    tickAt(at(10, 0, 0).addDays(1));
+    EXPECT_FALSE(waiting(0));
+}
+
+TEST_F(MailAlertsTest, ARowWaitingForATimeOfDayItDidNotFireForWaitsForThatTime) {
+    add(apres_tempo(quantite::courant_mono, kSuperieur, "30", "I"));
+    grid.setCell(col_rearmement, 0, QStringLiteral("15:03:27"));
+    tickAt(at(15, 3, 28));
+    EXPECT_TRUE(waiting(0));
+    tickAt(at(15, 3, 26).addDays(1));
+    EXPECT_TRUE(waiting(0));
+    tickAt(at(15, 3, 27, 500).addDays(1));
+    EXPECT_FALSE(waiting(0));
 }
 
 TEST_F(MailAlertsTest, TheReArmTimerWaitsForMailAlertsAndAStoredTable) {

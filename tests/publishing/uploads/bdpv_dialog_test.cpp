@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(BdpvDialogTest, CreatedWithItsTextsTopToBottom) {
     EXPECT_TRUE(dialog.Label4->font().bold());
     EXPECT_EQ(dialog.Edit_passe_BDPV->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.Mask_H_BDPV->width(), 40);
-    EXPECT_EQ(dialog.Mask_H_BDPV->displayText(), "##:##");
+    EXPECT_TRUE(dialog.Mask_H_BDPV->text().isEmpty());
     EXPECT_FALSE(dialog.Image_bdpv->pixmap().isNull());
     EXPECT_EQ(dialog.Button_fermer->text(), "Fermer");
     EXPECT_EQ(dialog.Button1->text(), "Enregistrer");
@@ -107,8 +108,26 @@ TEST_F(BdpvDialogTest, ShowingFillsTheFieldsAndTheMeterNames) {
     settings.heure_envoie_bdpv = QStringLiteral(" 830");
     dialog.show();
     EXPECT_TRUE(dialog.RadioBDPV_CPT1->isChecked());
-    EXPECT_EQ(dialog.Mask_H_BDPV->displayText(), "#8:30");
-    EXPECT_EQ(dialog.Mask_H_BDPV->heureMinute(), " 830");
+    EXPECT_EQ(dialog.Mask_H_BDPV->text(), "08:30");
+    EXPECT_EQ(dialog.Mask_H_BDPV->heureMinute(), "0830");
+}
+
+TEST_F(BdpvDialogTest, ALongMeterNameIsCutAndTheDialogFitsTheScreen) {
+    settings.nom_cpt2 = QString(300, u'W');
+    settings.nom_cpt1 = QStringLiteral("EDF & ") + QString(300, u'x');
+    dialog.show();
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+    EXPECT_LE(dialog.frameGeometry().height(), screen.height());
+    EXPECT_LE(dialog.width(), 337 + 8);
+    for (const QRadioButton* radio : {dialog.RadioBDPV_CPT1, dialog.RadioBDPV_CPT2}) {
+        EXPECT_TRUE(radio->text().endsWith(u'…')) << radio->text().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(radio->geometry()));
+    }
+    EXPECT_TRUE(dialog.RadioBDPV_CPT1->text().startsWith("EDF && x"));
+    EXPECT_TRUE(dialog.rect().contains(dialog.Button1->geometry()));
+    // The settings keep the names whole.
+    EXPECT_EQ(settings.nom_cpt2.size(), 300);
 }
 
 TEST_F(BdpvDialogTest, AProductionMeterEditedByHandChecksNeitherButton) {
@@ -128,22 +147,58 @@ TEST_F(BdpvDialogTest, TheSendTimeAsTyped) {
         int32_t minute;
     };
     const Case cases[] = {
-        {" 830", " 830", 8, 30}, // without the leading zero
-        {"0730", "0730", 7, 30},
-        {"2570", "2570", 25, 70}, // accepted, never matched by a tick
-        {"12:05", "1205", 12, 5},
+        {"830", "0830", 8, 30}, // without the leading zero
+        {"0830", "0830", 8, 30},  {"8:30", "0830", 8, 30},  {" 8:30", "0830", 8, 30},
+        {"8h30", "0830", 8, 30},  {"0730", "0730", 7, 30},  {"12:05", "1205", 12, 5},
+        {"2359", "2359", 23, 59}, {"2570", "2570", 25, 70}, // accepted, never matched by a tick
     };
     dialog.show();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
         typeTime(c.keys);
         dialog.Button1->click();
-        EXPECT_EQ(settings.heure_envoie_bdpv, c.text) << c.keys.toStdString();
-        EXPECT_EQ(settings.bdpv_heure, c.heure) << c.keys.toStdString();
-        EXPECT_EQ(settings.bdpv_minute, c.minute) << c.keys.toStdString();
+        EXPECT_EQ(settings.heure_envoie_bdpv, c.text);
+        EXPECT_EQ(settings.bdpv_heure, c.heure);
+        EXPECT_EQ(settings.bdpv_minute, c.minute);
         EXPECT_EQ(IniFile(teleinfo()).read().readString(u"CONFIG_BDPV", u"heure envoie BDPV", {}),
                   c.text);
+        // Once the field is left it shows the time as hh:mm.
+        emit dialog.Mask_H_BDPV->editingFinished();
+        EXPECT_EQ(dialog.Mask_H_BDPV->text(), c.text.left(2) + u':' + c.text.mid(2));
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+    // Only what a time is made of can be typed.
+    typeTime("a8.3-0x");
+    EXPECT_EQ(dialog.Mask_H_BDPV->text(), "830");
+}
+
+TEST_F(BdpvDialogTest, EnterInAFieldSavesWhatWasTypedAndKeepsTheDialogOpen) {
+    dialog.show();
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_EQ(button->isDefault(), button == dialog.Button1) << button->text().toStdString();
+    struct Case {
+        QLineEdit* field;
+        QString typed;
+        const QString& saved;
+    };
+    for (const Case& c : {Case{dialog.Edit_nom_util_BDPV, "marie", settings.bdpv_utilisateur},
+                          Case{dialog.Edit_passe_BDPV, "nouveau", settings.bdpv_mot_de_passe},
+                          Case{dialog.Mask_H_BDPV, "930", settings.heure_envoie_bdpv}}) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        c.field->clear();
+        QTest::keyClicks(c.field, c.typed);
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(c.saved, c.field == dialog.Mask_H_BDPV ? "0930" : c.typed);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+    Settings loaded;
+    TextGrid alerts(17, 1);
+    TextGrid datastreams(5, 1);
+    files.lecture_config(loaded, alerts, datastreams);
+    EXPECT_EQ(loaded.bdpv_utilisateur, "marie");
+    EXPECT_EQ(loaded.bdpv_mot_de_passe, "nouveau");
+    EXPECT_EQ(loaded.heure_envoie_bdpv, "0930");
 }
 
 TEST_F(BdpvDialogTest, EnregistrerWritesTheFiveKeysInOrderAndLeavesTheRest) {
@@ -221,17 +276,24 @@ TEST_F(BdpvDialogTest, ASaveThatFailsLeavesTheFileAsItWas) {
     EXPECT_EQ(fileBytes(teleinfo()), before);
 }
 
-TEST_F(BdpvDialogTest, AnIncompleteTimeIsAConversionErrorAfterTheFirstSteps) {
+TEST_F(BdpvDialogTest, ATimeTheFieldRefusesIsAConversionErrorAndIsNotKept) {
     dialog.show();
-    dialog.CheckBox_BDPV_actif->setChecked(false);
-    typeTime("1");
-    dialog.Button1->click();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
-    EXPECT_FALSE(boxes[0].text.contains(kPassword));
-    EXPECT_EQ(settings.bdpv_actif, 0);
-    EXPECT_EQ(settings.heure_envoie_bdpv, "1   ");
-    EXPECT_FALSE(QFile::exists(teleinfo()));
+    for (const char* typed : {"1", "83", "8:3", ""}) {
+        SCOPED_TRACE(typed);
+        boxes.clear();
+        dialog.CheckBox_BDPV_actif->setChecked(false);
+        typeTime(QLatin1String(typed));
+        dialog.Button1->click();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+        EXPECT_FALSE(boxes[0].text.contains(kPassword));
+        EXPECT_EQ(settings.bdpv_actif, 0);
+        EXPECT_EQ(settings.heure_envoie_bdpv, "2359");
+        EXPECT_FALSE(QFile::exists(teleinfo()));
+    }
+    dialog.hide();
+    dialog.show();
+    EXPECT_EQ(dialog.Mask_H_BDPV->text(), "23:59");
 }
 
 TEST_F(BdpvDialogTest, TheLogoOpensTheSiteAndFermerSavesNothing) {

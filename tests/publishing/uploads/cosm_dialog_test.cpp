@@ -6,12 +6,14 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/qt_printers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -267,6 +269,43 @@ TEST_F(CosmDialogTest, EnregistrerWritesTheKeysThenTheTableAndLeavesTheRestOfThe
     EXPECT_EQ(loaded.cosm_key, kKey);
     EXPECT_EQ(loaded.nb_datastreams, 2);
     EXPECT_EQ(loaded.periode_cosm_min, 60);
+}
+
+TEST_F(CosmDialogTest, EnterInAFieldSavesAndNeitherValidatesARowNorOpensTheSite) {
+    OpenedUrls opened;
+    loadTwoRows();
+    dialog.show();
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_EQ(button->isDefault(), button == dialog.Button_enregistrer)
+            << button->text().toStdString();
+    const TextGrid before = grid;
+    for (QLineEdit* field : {dialog.Edit_feed, dialog.Edit_key, dialog.Edit_dataID}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        QFile::remove(teleinfo());
+        field->setText(field == dialog.Edit_feed ? "31" : "typed");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(QFile::exists(teleinfo()));
+        EXPECT_EQ(field->text(), field == dialog.Edit_feed ? "31" : "typed");
+    }
+    EXPECT_EQ(settings.cosm_feed, 31);
+    EXPECT_EQ(settings.cosm_key, "typed");
+    EXPECT_EQ(grid, before);
+    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+TEST_F(CosmDialogTest, TabLeavesTheTableAndTheArrowsMoveWithinIt) {
+    loadTwoRows();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.StringGrid_datastream->setFocus();
+    QTest::keyClick(dialog.StringGrid_datastream, Qt::Key_Down);
+    EXPECT_EQ(dialog.StringGrid_datastream->currentRow(), 1);
+    EXPECT_EQ(dialog.Edit_dataID->text(), "i2");
+    QTest::keyClick(dialog.StringGrid_datastream, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), dialog.StringGrid_datastream);
 }
 
 TEST_F(CosmDialogTest, EnregistrerWithoutFeedOrKeyKeepsTheValuesInMemoryOnly) {
