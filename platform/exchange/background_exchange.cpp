@@ -64,7 +64,7 @@ bool BackgroundExchange::start(Work work, Done done, QString abandoned) {
     return true;
 }
 
-void BackgroundExchange::finish(const std::shared_ptr<Run>& run, const QString& error) {
+void BackgroundExchange::finish(std::shared_ptr<Run> run, const QString& error) {
     if (run != current_)
         return;
     {

@@ -34,7 +34,7 @@ public:
 
 private:
     struct Run;
-    void finish(const std::shared_ptr<Run>& run, const QString& error);
+    void finish(std::shared_ptr<Run> run, const QString& error);
 
     std::shared_ptr<Run> current_;
     QTimer backstop_;
