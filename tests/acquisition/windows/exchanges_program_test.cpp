@@ -244,37 +244,25 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
         << recorded.texts().join(u'\n').toStdString();
 }
 
-scripted_smtp::Answers takesDataNeverAnswers() {
-    scripted_smtp::Answers answers;
-    answers.answersData = false;
-    return answers;
-}
-scripted_smtp::Answers silent() {
-    scripted_smtp::Answers answers;
-    answers.greets = false;
-    return answers;
-}
-scripted_smtp::Answers drips() {
-    scripted_smtp::Answers answers;
-    answers.dripsGreeting = true;
-    return answers;
-}
-scripted_smtp::Answers refusesRcpt() {
-    scripted_smtp::Answers answers;
-    answers.rcpt = "550 5.1.1 destinataire inconnu";
-    return answers;
+// The default answers, changed by `change`.
+scripted_smtp::Answers answers(void (*change)(scripted_smtp::Answers&)) {
+    scripted_smtp::Answers changed;
+    change(changed);
+    return changed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, HangingServersTest,
-    ::testing::Values(Misbehaviour{"data_unanswered_http_silent", takesDataNeverAnswers(),
-                                   scripted_http::neverAnswers, true, false},
-                      Misbehaviour{"greeting_silent_http_drips", silent(), scripted_http::drips,
-                                   true, false},
-                      Misbehaviour{"greeting_drips_http_100_mb", drips(),
-                                   scripted_http::endless(100), false, true},
-                      Misbehaviour{"rcpt_refused_http_redirects", refusesRcpt(),
-                                   scripted_http::redirectsToItself, true, true}),
+    ::testing::Values(
+        Misbehaviour{"data_unanswered_http_silent", answers([](auto& a) { a.answersData = false; }),
+                     scripted_http::neverAnswers, true, false},
+        Misbehaviour{"greeting_silent_http_drips", answers([](auto& a) { a.greets = false; }),
+                     scripted_http::drips, true, false},
+        Misbehaviour{"greeting_drips_http_100_mb", answers([](auto& a) { a.dripsGreeting = true; }),
+                     scripted_http::endless(100), false, true},
+        Misbehaviour{"rcpt_refused_http_redirects",
+                     answers([](auto& a) { a.rcpt = "550 5.1.1 destinataire inconnu"; }),
+                     scripted_http::redirectsToItself, true, true}),
     [](const ::testing::TestParamInfo<Misbehaviour>& info) { return info.param.name; });
 
 // The BDPV notice waits for its click for three minutes while the minute
