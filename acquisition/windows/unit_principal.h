@@ -261,6 +261,10 @@ public:
     // reply without "OK" is shown in a notice.
     void send_Cosm();
     void envoie_BDPV();
+    // An upload runs: the next one of its kind would be skipped.
+    bool transfert_en_cours() const {
+        return transfert_cosm_->en_cours() || transfert_bdpv_->en_cours();
+    }
 
     // The start-up, once the shown window first has the focus.
     void Panel1Enter();

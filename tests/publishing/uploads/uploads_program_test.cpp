@@ -230,7 +230,9 @@ TEST_F(UploadsProgramTest, ReadingTwoMetersTheServerReceivesBothUploadsOnTime) {
             expectCosm();
         tick(12, minute);
         // The two uploads run side by side: each keeps its own order.
-        EXPECT_TRUE(waitFor([&] { return requestLines().size() >= expected.size(); }));
+        EXPECT_TRUE(waitFor([&] {
+            return requestLines().size() >= expected.size() && !form().transfert_en_cours();
+        }));
         for (const char* method : {"GET", "POST"})
             EXPECT_EQ(startingWith(requestLines(), method), startingWith(expected, method))
                 << "after the tick of 12:0" << minute;
