@@ -20,6 +20,7 @@ layers=(
   platform/mail
   platform/device
   platform/http
+  platform/exchange
   platform/ui
   platform/desktop
   platform/base

@@ -3,12 +3,16 @@
 # standard) sent ten times faster than real, one record every 10 s, while the
 # interface is unplugged and plugged in again, a meter falls silent and comes
 # back, meter 1 sends damaged frames among noise, the record disk fills up
-# and is freed, and the program is killed and started again ("start").
-# Each cycle of the run holds every disruption once; the run holds as many
-# cycles as fit. Then tools/soak_check.py checks that the program never
-# ended by itself, that reading resumed after each disruption, that every
-# record row is whole, that no row is missing outside the windows that excuse
-# it, and that resident memory stayed flat. Exit status 1 when a check fails.
+# and is freed, and the program is killed and started again ("start"). Its
+# alert mails and Cosm uploads, every minute, go to local servers that hang
+# (take the mail's data or the request and never answer) through the first
+# part of each cycle. Each cycle of the run holds every disruption once; the
+# run holds as many cycles as fit. Then tools/soak_check.py checks that the
+# program never ended by itself, that reading resumed after each disruption,
+# that every record row is whole, that no row is missing outside the windows
+# that excuse it (a hanging server excuses none), that the servers did hold
+# exchanges, and that resident memory stayed flat. Exit status 1 when a check
+# fails.
 #
 # Options: -d SECONDS  length of the run (default 600, at least 212)
 set -euo pipefail
@@ -44,9 +48,13 @@ records=$work/records
 mkdir -p "$records"
 events=$work/events
 memory=$work/memory
+exchanges=$work/exchanges
+hang_flag=$work/hang
 : >"$events"
 : >"$memory"
+: >"$exchanges"
 ticsim_pid=
+servers_pid=
 program_pid=
 disk_mounted=
 
@@ -54,6 +62,7 @@ cleanup() {
   set +e # every step runs, whatever failed before
   [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
   [ -n "$ticsim_pid" ] && kill "$ticsim_pid" 2>/dev/null
+  [ -n "$servers_pid" ] && kill "$servers_pid" 2>/dev/null
   wait 2>/dev/null
   if [ -n "$disk_mounted" ]; then
     # The records go to the work folder's disk before the tmpfs goes.
@@ -77,6 +86,18 @@ else
   disk_mounted=1
 fi
 
+# The mail and web servers, which hang while the flag file exists.
+/usr/bin/python3 tools/hanging_server.py "$hang_flag" "$exchanges" >"$work/servers.log" 2>&1 &
+servers_pid=$!
+ports=
+for _ in $(seq 50); do
+  ports=$(head -n 1 "$work/servers.log" 2>/dev/null || true)
+  [[ $ports =~ ^[0-9]+\ [0-9]+$ ]] && break
+  sleep 0.1
+done
+read -r smtp_port http_port <<<"$ports"
+export DORVANEL_COSM_API="http://127.0.0.1:$http_port"
+
 printf '%s\r\n' \
   '[CONFIG_PRG]' \
   'PERIODE_ENR=7' \
@@ -86,7 +107,36 @@ printf '%s\r\n' \
   'PTEC_A_ENREGISTRER=1' \
   "REPERTOIR_ENR=$records/" \
   'TYPE_NOM_FICHIER=1' \
-  'FORMAT_DATE=1' >"$work/teleinfo_cfg.ini"
+  'FORMAT_DATE=1' \
+  '[CONFIG_COSM]' \
+  'COSM actif=1' \
+  'feed=4242' \
+  'Interval envoi=0' \
+  'TABLEAU VIDE=NON' \
+  '[GENERAL]' \
+  'COLCOUNT=5' \
+  'ROWCOUNT=1' \
+  '[0]' '0=puissance' '[1]' '0=Compteur 1' '[2]' '0=Puissance apparente' \
+  '[3]' '0=0' '[4]' '0=4' >"$work/teleinfo_cfg.ini"
+# One alert, meter 1's current above 0 A, mailed again every minute.
+printf '%s\r\n' \
+  '[CONFIG_MAIL]' \
+  'ACTIF=1' \
+  'EMETTEUR=maison@example.fr' \
+  'DESTINATAIRE=jean@example.fr' \
+  'SMTP=127.0.0.1' \
+  "PORT SMTP=$smtp_port" \
+  'ENTETE=Maison' \
+  'TABLEAU VIDE=NON' \
+  '[CONFIG_ALERTE]' \
+  'REACTIVATION=1' \
+  '[GENERAL]' \
+  'COLCOUNT=17' \
+  'ROWCOUNT=1' \
+  '[0]' '0=Compteur 1' '[1]' '0=Intensité Mono' '[2]' '0=>' '[3]' '0=0' \
+  '[4]' '0=I = %V A' '[5]' '0=0' '[6]' '0=0' '[7]' '0=3' '[8]' '0=0' \
+  '[9]' '0=Après tempo.' '[11]' '0=0' '[13]' '0=0' '[14]' '0=0' |
+  iconv -f UTF-8 -t CP1252 >"$work/alertes_mails.ini"
 python3 tools/soak_check.py noise "$work/noise.bin"
 
 now() { date +%s.%N; }
@@ -178,6 +228,11 @@ echo "Soak of $duration s: $cycles cycle(s) of disruptions, one record every $pe
 run_start=$(now)
 start_program
 for ((cycle = 1; cycle <= cycles; cycle++)); do
+  # The servers hang from the start of the cycle until the stretch before
+  # the full disk; reading and recording must not notice.
+  hang_start=$(now)
+  touch "$hang_flag"
+  echo "$(clock "$hang_start")  hang: the mail and web servers stop answering"
   quiet "$(stretch $lead)"
   disruption unplug "" "$(stretch $unplugged)" "the interface is pulled out" "plugged in again" \
     "sim UNPLUG 0" "sim REPLUG 0"
@@ -188,6 +243,10 @@ for ((cycle = 1; cycle <= cycles; cycle++)); do
   meter=$((1 + cycle % 2))
   disruption silence "meter-$meter" "$(stretch $silent)" "meter $meter falls silent" "it sends again" \
     "sim SILENCE 0 $meter" "sim RESUME 0 $meter"
+  rm -f "$hang_flag"
+  hang_end=$(now)
+  echo "$(clock "$hang_end")  hang: the servers answer again (after $(calc "$hang_end - $hang_start") s)"
+  echo "$hang_start $hang_end hang" >>"$events"
   quiet "$(stretch $settle)"
   if [ -n "$disk_mounted" ]; then
     disruption disk-full "" "$(stretch $full)" "a filler file fills the record disk" \
@@ -209,7 +268,7 @@ echo "$(clock "$run_end")  the program is ended; the run lasted" \
 
 status=0
 python3 tools/soak_check.py check --records "$records" --events "$events" --memory "$memory" \
-  --period "$period" || status=$?
+  --exchanges "$exchanges" --period "$period" || status=$?
 if [ $status -ne 0 ]; then
   keep_work=1
   echo "soak: a check failed"

@@ -297,6 +297,26 @@ def check_memory(path, findings):
             findings.ok(text)
 
 
+# The hanging servers held exchanges in their windows (else the program
+# never met them), and answered those outside.
+def check_exchanges(path, events, findings):
+    windows = [(start, end) for start, end, kind, _ in events if kind == "hang"]
+    held = answered = 0
+    with open(path) as file:
+        for line in file:
+            stamp, _, how = line.split()
+            if how == "held" and any(start <= float(stamp) <= end for start, end in windows):
+                held += 1
+            elif how == "answered":
+                answered += 1
+    text = (f"the hanging servers held {held} mail and upload exchange(s) in {len(windows)}"
+            f" window(s) and answered {answered} outside")
+    if held == 0:
+        findings.fail(text)
+    else:
+        findings.ok(text)
+
+
 def check(arguments):
     findings = Findings()
     events = read_events(arguments.events)
@@ -306,6 +326,7 @@ def check(arguments):
     check_gaps(rows, events, arguments.period, findings)
     check_resumed(rows, events, arguments.period, findings)
     check_memory(arguments.memory, findings)
+    check_exchanges(arguments.exchanges, events, findings)
     return 1 if findings.failed else 0
 
 
@@ -319,6 +340,7 @@ def main():
     checking.add_argument("--records", required=True)
     checking.add_argument("--events", required=True)
     checking.add_argument("--memory", required=True)
+    checking.add_argument("--exchanges", required=True)
     checking.add_argument("--period", type=float, required=True)
     arguments = parser.parse_args()
     if arguments.command == "noise":

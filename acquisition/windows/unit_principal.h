@@ -11,8 +11,10 @@
 #include "platform/base/text_grid.h"
 #include "platform/device/com_data_packet.h"
 #include "platform/http/http_client.h"
+#include "publishing/alerts/alert_mail.h"
 #include "publishing/alerts/mail_alerts.h"
 #include "publishing/alerts/mail_body.h"
+#include "publishing/uploads/upload_run.h"
 #include "recording/records/daily_scheduler.h"
 #include "recording/records/recorder.h"
 #include "state/readings.h"
@@ -244,18 +246,25 @@ public:
     TextGrid StringGrid_prog;       // the alert table
     TextGrid StringGrid_datastream; // the Cosm datastream table
     MailBody Memo_alerte;           // the next mail's body
-    // Sends the mail body; throws MailError.
+    // Sends the mail body: the mail leaves after those asked before it,
+    // and a failure is shown once its exchange has ended.
     std::function<void()> envoie_mail;
     // Evaluates the alerts after each decoded packet (the mail alerts set it).
     std::function<void()> mail_alerte;
     // The client of both uploads.
     HttpClient IdHTTP1;
 
-    // The uploads that the minute scheduler starts. send_Cosm raises the
-    // first error met; envoie_BDPV raises a failed request and shows a reply
-    // without "OK".
+    // The uploads that the minute scheduler starts; each runs without
+    // holding the event loop, and one whose time comes while it still runs
+    // is skipped. A failure is shown once the exchange has ended, and a
+    // failed Cosm upload starts again from row 0 at the next minute. A BDPV
+    // reply without "OK" is shown in a notice.
     void send_Cosm();
     void envoie_BDPV();
+    // An upload runs: the next one of its kind would be skipped.
+    bool transfert_en_cours() const {
+        return transfert_cosm_->en_cours() || transfert_bdpv_->en_cours();
+    }
 
     // The start-up, once the shown window first has the focus.
     void Panel1Enter();
@@ -333,6 +342,10 @@ private:
     std::array<MeterFields, 2> champs_decodeur_;
     std::unique_ptr<DecoderContext> decodeur_;
     std::unique_ptr<MailAlerts> alertes_;
+    std::unique_ptr<FileDesMails> mails_;
+    // After IdHTTP1, whose settings they take.
+    std::unique_ptr<UploadRun> transfert_cosm_ = std::make_unique<UploadRun>(IdHTTP1);
+    std::unique_ptr<UploadRun> transfert_bdpv_ = std::make_unique<UploadRun>(IdHTTP1);
     bool demarrage_fait_ = false;
     bool quitter_ = false;
 };

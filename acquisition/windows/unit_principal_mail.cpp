@@ -11,7 +11,10 @@
 #include <QTimer>
 
 void TForm1::relier_alertes() {
-    envoie_mail = [this] { ::envoie_mail(settings_, Memo_alerte, environment_.clock); };
+    mails_ = std::make_unique<FileDesMails>(
+        settings_, Memo_alerte, environment_.clock,
+        [](const QString& erreur) { message_box::show(message_box::Kind::Error, erreur); });
+    envoie_mail = [this] { mails_->envoie_mail(); };
     alertes_ = std::make_unique<MailAlerts>(
         MailAlertsContext{StringGrid_prog, settings_, readings_, environment_.clock, Memo_alerte},
         MailAlertsHooks{

@@ -3,12 +3,24 @@
 
 #include "acquisition/windows/unit_principal.h"
 
+#include "platform/ui/fitting_text.h"
 #include "platform/ui/message_box.h"
 #include "publishing/uploads/bdpv_upload.h"
 #include "publishing/uploads/cosm_upload.h"
 #include "publishing/uploads/unit2_bdpv.h"
 #include "publishing/uploads/unit_cosm.h"
 #include "state/settings_files.h"
+
+namespace {
+
+// The longest part of a reply that a box shows.
+constexpr qsizetype kShownReply = 2000;
+
+void montre_erreur(const QString& erreur) {
+    message_box::show(message_box::Kind::Error, erreur);
+}
+
+} // namespace
 
 void TForm1::CosmClick() {
     windows_.Form_Cosm->exec();
@@ -21,15 +33,39 @@ void TForm1::BDPVClick() {
 }
 
 void TForm1::send_Cosm() {
-    CosmUpload(settings_, readings_, StringGrid_datastream, environment_.clock, IdHTTP1)
-        .send_Cosm();
+    transfert_cosm_->start(
+        [this](int row) {
+            return CosmUpload(settings_, readings_, StringGrid_datastream, environment_.clock,
+                              IdHTTP1)
+                .requete_suivante(row);
+        },
+        {},
+        [this](const QString& erreur) {
+            if (erreur.isEmpty())
+                return;
+            // As a tick whose upload failed: the next minute tries again.
+            scheduler_->compteur_minutes_cosm = settings_.periode_cosm_min;
+            montre_erreur(erreur);
+        });
 }
 
 void TForm1::envoie_BDPV() {
     const QString signature =
         environment_.secrets.builtInKey(kBdpvSignatureSetting, kBdpvSignatureBuiltIn);
-    const BdpvReply reply =
-        BdpvUpload(settings_, readings_, environment_.clock, IdHTTP1, signature).envoie_BDPV();
-    if (!reply.ok)
-        message_box::plain(QStringLiteral("ERREUR transfert BDPV !\r") + reply.text);
+    auto reponse = std::make_shared<BdpvReply>();
+    transfert_bdpv_->start(
+        [this, signature](int step) -> std::optional<HttpRequest> {
+            if (step > 0)
+                return std::nullopt;
+            return BdpvUpload(settings_, readings_, environment_.clock, IdHTTP1, signature)
+                .requete();
+        },
+        [reponse](const HttpReply& reply) { *reponse = BdpvUpload::reponse(reply); },
+        [reponse](const QString& erreur) {
+            if (!erreur.isEmpty())
+                montre_erreur(erreur);
+            else if (!reponse->ok)
+                message_box::plain(QStringLiteral("ERREUR transfert BDPV !\r") +
+                                   fitting_text::shortened(reponse->text, kShownReply));
+        });
 }

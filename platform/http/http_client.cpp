@@ -1,19 +1,16 @@
 #include "platform/http/http_client.h"
 
 #include "platform/base/cp1252.h"
+#include "platform/exchange/connection_deadline.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
 
 namespace {
-
-void initialiseCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        throw HttpError("HTTP: the network library cannot be initialised");
-}
 
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -38,9 +35,22 @@ private:
     curl_slist* list_ = nullptr;
 };
 
+// The reply's body up to its bound; once it is full, the transfer stops and
+// the rest is left unread.
+struct BoundedBody {
+    QByteArray& bytes;
+    bool full = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<QByteArray*>(body)->append(data, qsizetype(size * count));
-    return size * count;
+    auto* bounded = static_cast<BoundedBody*>(body);
+    const qsizetype room = HttpClient::kMaxReplyBytes - bounded->bytes.size();
+    const qsizetype length = qsizetype(size * count);
+    bounded->bytes.append(data, std::min(room, length));
+    if (length < room)
+        return size * count;
+    bounded->full = true;
+    return length == room ? size * count : 0;
 }
 
 // Keeps the last status line, the one of the final reply.
@@ -79,10 +89,13 @@ QString HttpReply::text() const {
 HttpClient::HttpClient(HttpTimeouts timeouts) : timeouts_(timeouts) {}
 
 HttpReply HttpClient::send(const HttpRequest& request) const {
-    initialiseCurlOnce();
+    if (!initialiseCurl())
+        throw HttpError("HTTP: the network library cannot be initialised");
     const bool post = request.method == HttpRequest::Method::Post;
     const QString what = QString::fromLatin1(post ? "POST " : "GET ") + shownAddress(request.url);
 
+    // Declared first, so that it outlives the handle's connection.
+    ConnectionDeadline deadline{std::chrono::milliseconds(timeouts_.totalMs)};
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw HttpError((what + QStringLiteral(": the request cannot be prepared")).toStdString());
@@ -98,6 +111,7 @@ HttpReply HttpClient::send(const HttpRequest& request) const {
         headers.add(QByteArray("Accept: ") + kAccept);
 
     HttpReply reply;
+    BoundedBody body{reply.body};
     QByteArray statusLine;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
@@ -115,15 +129,21 @@ HttpReply HttpClient::send(const HttpRequest& request) const {
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
     }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, keepStatusLine);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &statusLine);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    deadline.attach(c);
 
     const CURLcode result = curl_easy_perform(c);
-    if (result != CURLE_OK) {
-        QString reason = QString::fromUtf8(curl_easy_strerror(result));
-        if (errorText[0] != '\0')
+    const bool endedByBound = result == CURLE_WRITE_ERROR && body.full;
+    if (result != CURLE_OK && !endedByBound) {
+        // Past the deadline, whatever libcurl saw of the closed connection.
+        const CURLcode shown = deadline.passed() ? CURLE_OPERATION_TIMEDOUT : result;
+        QString reason = QString::fromUtf8(curl_easy_strerror(shown));
+        if (deadline.passed())
+            reason += QStringLiteral(": not ended within %1 ms").arg(timeouts_.totalMs);
+        else if (errorText[0] != '\0')
             reason += QStringLiteral(": ") + QString::fromUtf8(errorText);
         throw HttpError((what + QStringLiteral(": ") + reason).toStdString());
     }

@@ -33,6 +33,7 @@ struct HttpRequest {
 struct HttpReply {
     int status = 0;
     QByteArray contentType;
+    // At most HttpClient::kMaxReplyBytes, the start of a longer body.
     QByteArray body;
 
     // The body decoded by the charset of its content type: UTF-8 when it
@@ -45,16 +46,21 @@ struct HttpTimeouts {
     int totalMs = 15000;
 };
 
-// A blocking HTTP client: each request waits for the whole reply, bounded by
-// a connection time-out and an overall time-out. Every request carries the
-// client's user agent and, unless it sets its own, its Accept header.
-// Redirections are not followed.
+// A blocking HTTP client: each request waits for its reply, bounded by a
+// connection time-out and an overall time-out that runs to the closed
+// socket. A reply body is read up to kMaxReplyBytes; the exchange ends there
+// and the rest is left unread. Every request carries the client's user
+// agent and, unless it sets its own, its Accept header. Redirections are not
+// followed. Requests may be sent from several threads at once.
 class HttpClient {
 public:
     static constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
     static constexpr const char* kAccept = "text/html, */*";
+    static constexpr qsizetype kMaxReplyBytes = 64 * 1024;
 
     explicit HttpClient(HttpTimeouts timeouts = {});
+
+    HttpTimeouts timeouts() const { return timeouts_; }
 
     // Throws HttpError.
     HttpReply send(const HttpRequest& request) const;

@@ -1,25 +1,71 @@
 #include "platform/mail/smtp_client.h"
 
+#include "platform/exchange/connection_deadline.h"
+#include "platform/mail/smtp_replies.h"
+
 #include <QSysInfo>
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 namespace {
 
 // libcurl's own details when it gave some, else the text of the code.
-QString failure(CURLcode code, const char* details) {
-    return QStringLiteral("Envoi du mail impossible : %1")
-        .arg(QString::fromUtf8(details && *details ? details : curl_easy_strerror(code)));
+QString details(CURLcode code, const char* text) {
+    return QString::fromUtf8(text && *text ? text : curl_easy_strerror(code));
 }
 
-void initialiseCurl() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        throw MailError(failure(CURLE_FAILED_INIT, nullptr));
+QString failure(CURLcode code, const char* text) {
+    return QStringLiteral("Envoi du mail impossible : %1").arg(details(code, text));
+}
+
+// What a failure means for the user, where its cause is known.
+QString meaning(CURLcode code, const SmtpReplies& replies, bool deadlinePassed) {
+    if (deadlinePassed || code == CURLE_OPERATION_TIMEDOUT)
+        return QStringLiteral("le serveur ne répond pas");
+    switch (code) {
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("le serveur a refusé l'identification (vérifiez l'adresse de "
+                              "l'expéditeur et le mot de passe)");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("le certificat du serveur n'est pas reconnu comme fiable");
+    default:
+        break;
+    }
+    switch (replies.refusalCode()) {
+    case 530:
+        return QStringLiteral("le serveur demande une identification (indiquez le mot de passe "
+                              "de l'expéditeur)");
+    case 535:
+        return QStringLiteral("le serveur a refusé l'identification (vérifiez l'adresse de "
+                              "l'expéditeur et le mot de passe)");
+    default:
+        return {};
+    }
+}
+
+// The error of a failed exchange: what it means, libcurl's details and the
+// server's last refusal, the password blanked out of it.
+QString exchangeFailure(CURLcode code, const char* text, const SmtpReplies& replies,
+                        bool deadlinePassed, const QString& password) {
+    if (replies.passwordWithheld())
+        return QStringLiteral("Envoi du mail impossible : le mot de passe n'a pas été envoyé, car "
+                              "le serveur ne propose pas de connexion chiffrée (STARTTLS) ; "
+                              "aucun mail n'est parti");
+    const QString why = meaning(code, replies, deadlinePassed);
+    QString message = QStringLiteral("Envoi du mail impossible : ") +
+                      (why.isEmpty() ? details(code, text)
+                                     : QStringLiteral("%1 (%2)").arg(why, details(code, text)));
+    QString reply = replies.refusal();
+    if (!password.isEmpty())
+        reply.replace(password, QStringLiteral("****"));
+    if (!reply.isEmpty())
+        message += QStringLiteral("\nRéponse du serveur : ") + reply;
+    return message;
 }
 
 struct EasyDeleter {
@@ -105,7 +151,7 @@ bool connected(CURL* easy) {
 
 // Runs the transfer; nothing when the name look-up and the connection took
 // longer than connectTimeout. The rest is bounded by libcurl's time-out of
-// the whole exchange.
+// the whole exchange and by the handle's own deadline.
 std::optional<CURLcode> run(CURLM* multi, CURL* easy, std::chrono::milliseconds connectTimeout) {
     constexpr int kPollMs = 10;
     const auto start = std::chrono::steady_clock::now();
@@ -138,7 +184,8 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
         throw MailError(QStringLiteral("Envoi du mail impossible : aucun destinataire"));
     for (const QString& address : message.to)
         mail_message::checkAddress(address);
-    initialiseCurl();
+    if (!initialiseCurl())
+        throw MailError(failure(CURLE_FAILED_INIT, nullptr));
 
     Url url = serverUrl(server);
     List recipients = recipientList(message.to);
@@ -147,8 +194,12 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     const QByteArray user = server.user.toUtf8();
     const QByteArray password = server.password.toUtf8();
     const QByteArray trusted = server.trustedCertificates.toLocal8Bit();
-    char details[CURL_ERROR_SIZE] = {};
+    const bool implicitTls = server.security == SmtpServer::Security::ImplicitTls;
+    SmtpReplies replies(!password.isEmpty() && !implicitTls);
+    char text[CURL_ERROR_SIZE] = {};
 
+    // Declared first, so that it outlives the handles' connections.
+    ConnectionDeadline deadline(server.exchangeTimeout);
     Easy easy(curl_easy_init());
     Multi multi(curl_multi_init());
     if (!easy || !multi)
@@ -156,12 +207,11 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_CURLU, url.get());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(e, CURLOPT_USE_SSL,
-                     server.security == SmtpServer::Security::ImplicitTls ? long(CURLUSESSL_ALL)
-                                                                          : long(CURLUSESSL_TRY));
+    curl_easy_setopt(e, CURLOPT_USE_SSL, implicitTls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
     if (!trusted.isEmpty())
         curl_easy_setopt(e, CURLOPT_CAINFO, trusted.constData());
-    // libcurl logs in only when the server offers authentication.
+    // libcurl logs in only when the server offers authentication; the
+    // replies stop the exchange before a login that would go in clear.
     if (!password.isEmpty()) {
         curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
@@ -177,7 +227,19 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(server.exchangeTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(server.exchangeTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, details);
+    // The goodbye is part of the exchange: the connection closes when the
+    // mail is handed over, not later in a cache. libcurl waits for the
+    // answer to QUIT by this bound only, longer than the exchange's: the
+    // deadline cuts it.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(
+        e, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+        long(std::chrono::ceil<std::chrono::seconds>(server.exchangeTimeout).count() + 1));
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, SmtpReplies::take);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &replies);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, text);
+
+    deadline.attach(e);
 
     std::optional<CURLcode> result;
     {
@@ -190,6 +252,12 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
                 .arg(server.host)
                 .arg(server.port)
                 .arg(server.connectTimeout.count()));
-    if (*result != CURLE_OK)
-        throw MailError(failure(*result, details));
+    if (*result != CURLE_OK) {
+        // Past the deadline, whatever libcurl saw of the closed connection.
+        if (deadline.passed())
+            std::snprintf(text, sizeof text, "exchange timed out after %lld ms",
+                          static_cast<long long>(server.exchangeTimeout.count()));
+        throw MailError(
+            exchangeFailure(*result, text, replies, deadline.passed(), server.password));
+    }
 }

@@ -18,18 +18,23 @@ struct SmtpServer {
     uint16_t port = 25;
     Security security = Security::StartTlsWhenOffered;
     // Used only when the server offers authentication and the password is
-    // not empty.
+    // not empty, and only over TLS.
     QString user;
     QString password;
     // A PEM file of trusted certificates in place of the system's store.
     QString trustedCertificates;
-    // The name look-up and the TCP connection, then the whole exchange.
+    // The name look-up and the TCP connection, then the whole exchange from
+    // its first byte to the closed connection, the goodbye included.
     std::chrono::milliseconds connectTimeout{300};
     std::chrono::milliseconds exchangeTimeout{15000};
 };
 
 // Hands the message to the server, blocking until it took it or refused it.
 // Certificates are checked against the trusted store and the host name.
-// Throws MailError for a bad address, an unknown host, a connection not made
-// in time, a TLS failure, a refusal or an exchange not finished in time.
+// With a password, a plain connection whose server offers authentication
+// but no STARTTLS, or refuses it, is given up before the login: nothing is
+// sent. Throws MailError for a bad address, an unknown host, a connection
+// not made in time, a TLS failure, a refusal or an exchange not finished in
+// time; its text says what the failure means where the cause is known and
+// gives the server's refusal.
 void sendMail(const SmtpServer& server, const MailMessage& message);

@@ -1,7 +1,12 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/fitting_text.h"
+
+#include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSet>
+#include <QTimer>
 
 namespace message_box {
 namespace {
@@ -16,41 +21,58 @@ Handler& customHandler() {
     return handler;
 }
 
-void showModal(const Box& box) {
-    QMessageBox dialog;
-    dialog.setWindowTitle(box.caption);
-    dialog.setText(box.text);
-    dialog.setStandardButtons(QMessageBox::Ok);
-    switch (box.kind) {
+// The texts of the boxes waiting to be shown or open.
+QSet<QString>& open() {
+    static QSet<QString> texts;
+    return texts;
+}
+
+QMessageBox::Icon icon(Kind kind) {
+    switch (kind) {
     case Kind::Plain:
-        dialog.setIcon(QMessageBox::NoIcon);
         break;
     case Kind::Warning:
-        dialog.setIcon(QMessageBox::Warning);
-        break;
+        return QMessageBox::Warning;
     case Kind::Error:
-        dialog.setIcon(QMessageBox::Critical);
-        break;
+        return QMessageBox::Critical;
     }
-    dialog.exec();
+    return QMessageBox::NoIcon;
+}
+
+// Modal for the user, but without an event loop of its own: whoever raised
+// it has returned long before it is closed.
+void showWithoutWaiting(const Box& box) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(800, 600);
+    auto* dialog =
+        new QMessageBox(icon(box.kind), box.caption,
+                        fitting_text::cut(box.text, room, QApplication::font()), QMessageBox::Ok);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(dialog, &QObject::destroyed, [text = box.text] { open().remove(text); });
+    dialog->show();
 }
 
 } // namespace
 
 void show(Kind kind, const QString& text, const QString& caption) {
-    static QSet<QString> open;
-    if (open.contains(text))
+    if (open().contains(text))
         return;
     const Box box{kind, caption.isEmpty() ? applicationTitle() : caption, text};
-    open.insert(text);
-    struct Closed {
-        const QString& text;
-        ~Closed() { open.remove(text); }
-    } closed{text};
-    if (customHandler())
+    open().insert(text);
+    if (customHandler()) {
+        struct Closed {
+            const QString& text;
+            ~Closed() { open().remove(text); }
+        } closed{text};
         customHandler()(box);
-    else
-        showModal(box);
+        return;
+    }
+    if (!qApp) {
+        open().remove(text);
+        return;
+    }
+    QTimer::singleShot(0, qApp, [box] { showWithoutWaiting(box); });
 }
 
 void setApplicationTitle(const QString& title) {

@@ -4,8 +4,11 @@
 
 #include <functional>
 
-// Every modal box of the programs goes through here, so that tests can
-// answer them instead of blocking.
+// Every box of the programs goes through here, so that tests can answer
+// them. A box is modal for the user, yet opens no event loop of its own: it
+// is shown once the handler that raised it has returned, so that timers,
+// packets and exchanges go on while it waits for its click. Its text is cut
+// to fit the screen.
 namespace message_box {
 
 enum class Kind {
@@ -27,16 +30,17 @@ using Handler = std::function<void(const Box&)>;
 void setApplicationTitle(const QString& title);
 
 // Shows a box; an empty caption is the application title. While a box with
-// the same text is open, the same box is not opened again, so that a timer
-// that fails every second does not pile boxes up.
+// the same text waits or is open, the same box is not opened again, so that
+// a timer that fails every second does not pile boxes up.
 void show(Kind kind, const QString& text, const QString& caption = QString());
 
 inline void plain(const QString& text) {
     show(Kind::Plain, text);
 }
 
-// Replaces how boxes are shown (tests record them); returns the previous
-// handler. An empty handler restores the modal QMessageBox.
+// Replaces how boxes are shown (tests record them): the handler is called at
+// once with the whole text. Returns the previous handler; an empty handler
+// restores the QMessageBox.
 Handler setHandler(Handler handler);
 
 } // namespace message_box

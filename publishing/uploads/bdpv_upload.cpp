@@ -55,10 +55,17 @@ BdpvUpload::BdpvUpload(const Settings& settings, const Readings& readings, const
       signatureConstant_(std::move(signatureConstant)) {}
 
 BdpvReply BdpvUpload::envoie_BDPV() const {
+    return reponse(client_.send(requete()));
+}
+
+HttpRequest BdpvUpload::requete() const {
     const BdpvFields fields = bdpvFields(settings_, readings_, clock_.now());
     const QString api_sig =
         bdpvSignature(bdpvSignedText(signatureConstant_, settings_.bdpv_mot_de_passe, fields));
-    const QString text =
-        client_.send(bdpvRequest(service_addresses::bdpvHost(), fields, api_sig)).text();
+    return bdpvRequest(service_addresses::bdpvHost(), fields, api_sig);
+}
+
+BdpvReply BdpvUpload::reponse(const HttpReply& reply) {
+    const QString text = reply.text();
     return {text.contains(QStringLiteral("OK")), text};
 }

@@ -50,9 +50,14 @@ public:
     BdpvUpload(const Settings& settings, const Readings& readings, const Clock& clock,
                const HttpClient& client, QString signatureConstant);
 
-    // Throws HttpError when the request fails or the reply's status is an
-    // error.
+    // Sends the upload, blocking. Throws HttpError when the request fails or
+    // the reply's status is an error.
     BdpvReply envoie_BDPV() const;
+
+    // The signed request of the upload, dated now.
+    HttpRequest requete() const;
+    // What the service answered: it took the index when its text holds "OK".
+    static BdpvReply reponse(const HttpReply& reply);
 
 private:
     const Settings& settings_;

@@ -70,16 +70,29 @@ CosmUpload::CosmUpload(const Settings& settings, const Readings& readings,
       client_(client) {}
 
 void CosmUpload::send_Cosm() const {
-    for (int row = 0; row < settings_.nb_datastreams; ++row) {
-        const QString identifier = grid_.cell(datastream::identifiant, row);
-        const int32_t quantity = toInt32(grid_.cell(datastream::index_valeur, row));
-        const int32_t meterIndex = toInt32(grid_.cell(datastream::index_compteur, row));
-        commandeCosm(identifier, valeurSurveillee(readings_, quantity, meterIndex, row));
-    }
+    for (int row = 0; row < settings_.nb_datastreams; ++row)
+        client_.send(requete(row));
 }
 
 void CosmUpload::commandeCosm(const QString& identifier, int32_t value) const {
+    client_.send(datapoint(identifier, value));
+}
+
+std::optional<HttpRequest> CosmUpload::requete_suivante(int row) const {
+    if (row >= settings_.nb_datastreams)
+        return std::nullopt;
+    return requete(row);
+}
+
+HttpRequest CosmUpload::requete(int row) const {
+    const QString identifier = grid_.cell(datastream::identifiant, row);
+    const int32_t quantity = toInt32(grid_.cell(datastream::index_valeur, row));
+    const int32_t meterIndex = toInt32(grid_.cell(datastream::index_compteur, row));
+    return datapoint(identifier, valeurSurveillee(readings_, quantity, meterIndex, row));
+}
+
+HttpRequest CosmUpload::datapoint(const QString& identifier, int32_t value) const {
     const QByteArray document = eemlDocument(cosmTimestamp(clock_.now()), value);
-    client_.send(cosmRequest(service_addresses::cosmApi(), settings_.cosm_feed, identifier,
-                             settings_.cosm_key, document));
+    return cosmRequest(service_addresses::cosmApi(), settings_.cosm_feed, identifier,
+                       settings_.cosm_key, document);
 }

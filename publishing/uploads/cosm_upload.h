@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Columns of the datastream table, one row per datastream.
 namespace datastream {
@@ -41,15 +42,22 @@ public:
     CosmUpload(const Settings& settings, const Readings& readings,
                const TextGrid& StringGrid_datastream, const Clock& clock, const HttpClient& client);
 
-    // Posts rows 0 to nb_datastreams - 1 in order. The first failure ends the
-    // upload with its error: a row whose meter or quantity cell is not an
-    // integer (ConversionError) or names no monitored value (std::out_of_range),
-    // or a request that fails (HttpError).
+    // Posts rows 0 to nb_datastreams - 1 in order, blocking. The first
+    // failure ends the upload with its error: a row whose meter or quantity
+    // cell is not an integer (ConversionError) or names no monitored value
+    // (std::out_of_range), or a request that fails (HttpError).
     void send_Cosm() const;
-    // Posts one datapoint stamped now. Throws HttpError.
+    // Posts one datapoint stamped now, blocking. Throws HttpError.
     void commandeCosm(const QString& identifier, int32_t value) const;
 
+    // The request of row `row`, stamped now; nothing past the last row
+    // that an upload sends. Throws as send_Cosm does for a bad row.
+    std::optional<HttpRequest> requete_suivante(int row) const;
+
 private:
+    HttpRequest requete(int row) const;
+    HttpRequest datapoint(const QString& identifier, int32_t value) const;
+
     const Settings& settings_;
     const Readings& readings_;
     const TextGrid& grid_;

@@ -2,7 +2,12 @@
 #include "platform/ui/message_box.h"
 #include "tests/support/recorded_boxes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -82,4 +87,79 @@ TEST(GuardedApplication, ATimerWhoseTickFailedTicksOnWhileTheErrorBoxIsOpen) {
     QCoreApplication::exec();
     message_box::setHandler(previous);
     EXPECT_GE(ticksWhileOpen, 3);
+}
+
+namespace {
+
+QList<QMessageBox*> openBoxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes << box;
+    return boxes;
+}
+
+void closeAll() {
+    for (QMessageBox* box : openBoxes())
+        box->button(QMessageBox::Ok)->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// Raised by a timer, a box opens once the tick has returned, and the timer
+// ticks on while it waits for its click; the same text is not stacked.
+TEST(MessageBox, ABoxOpensAfterTheTickThatRaisedItAndHoldsNoTimer) {
+    int ticks = 0;
+    int boxesDuringTick = -1;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 1) {
+            message_box::plain(QStringLiteral("ERREUR transfert BDPV !\rrefusé"));
+            message_box::plain(QStringLiteral("ERREUR transfert BDPV !\rrefusé"));
+            boxesDuringTick = int(openBoxes().size());
+        } else if (ticks == 5) {
+            message_box::plain(QStringLiteral("ERREUR transfert BDPV !\rrefusé"));
+        }
+    });
+    timer.start();
+    QElapsedTimer open;
+    open.start();
+    while (ticks < 10 && open.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(boxesDuringTick, 0);
+    EXPECT_EQ(ticks, 10);
+    const QList<QMessageBox*> boxes = openBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->isModal());
+    closeAll();
+    EXPECT_TRUE(openBoxes().isEmpty());
+}
+
+TEST(MessageBox, EveryBoxFitsTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList manyLines;
+    for (int i = 0; i < 400; ++i)
+        manyLines << QStringLiteral("ligne %1").arg(i);
+    const QString texts[] = {
+        QStringLiteral("ERREUR transfert BDPV !\r") + QString(2000, u'x') + u'…',
+        manyLines.join(u'\n'),
+        QString(300, u' ').replace(u' ', QStringLiteral("mot ")) + QString(1000, u'y'),
+    };
+    for (const QString& text : texts) {
+        message_box::plain(text);
+        QCoreApplication::processEvents();
+        const QList<QMessageBox*> boxes = openBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        const QSize size = boxes[0]->frameGeometry().size();
+        EXPECT_LE(size.width(), screen.width()) << text.left(40).toStdString();
+        EXPECT_LE(size.height(), screen.height()) << text.left(40).toStdString();
+        if (text == manyLines.join(u'\n')) {
+            EXPECT_TRUE(boxes[0]->text().endsWith(u'…'))
+                << boxes[0]->text().right(40).toStdString();
+        }
+        closeAll();
+    }
 }

@@ -106,6 +106,14 @@ protected:
 
     QStringList boxTexts() const { return recorded.texts(); }
 
+    static QList<QByteArray> startingWith(const QList<QByteArray>& lines, const char* method) {
+        QList<QByteArray> kept;
+        for (const QByteArray& line : lines)
+            if (line.startsWith(method))
+                kept << line;
+        return kept;
+    }
+
     LocalHttpServer server;
     QTemporaryDir folder;
     QTemporaryDir configFolder;
@@ -144,23 +152,29 @@ TEST_F(UploadsProgramTest, CosmClickDerivesTheIntervalChosenOnceTheDialogCloses)
     EXPECT_FALSE(bdpv.isVisible());
 }
 
-TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestIsRaised) {
+TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestInTheErrorBox) {
     startProgram();
     settings.bdpv_utilisateur = QStringLiteral("jean");
     settings.bdpv_mot_de_passe = kPassword;
     server.replyAlways({"HTTP/1.1 200 OK", "text/html", "Mot de passe incorrect"});
     form().envoie_BDPV();
-    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.isEmpty()); // shown once the exchange has ended
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Plain);
     EXPECT_EQ(boxes[0].text, "ERREUR transfert BDPV !\rMot de passe incorrect");
 
+    // A reply longer than a box can show is cut.
+    server.replyAlways({"HTTP/1.1 200 OK", "text/html", QByteArray(5000, 'x')});
+    form().envoie_BDPV();
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }));
+    EXPECT_EQ(boxes[1].text, "ERREUR transfert BDPV !\r" + QString(2000, u'x') + u'…');
+
     server.replyAlways({"HTTP/1.1 503 Service Unavailable", "text/html", ""});
-    try {
-        form().envoie_BDPV();
-        FAIL() << "no error";
-    } catch (const HttpError& error) {
-        EXPECT_FALSE(QString::fromUtf8(error.what()).contains(kPassword)) << error.what();
-    }
+    form().envoie_BDPV();
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 3; }));
+    EXPECT_EQ(boxes[2].kind, message_box::Kind::Error);
+    EXPECT_TRUE(boxes[2].text.contains("503")) << boxes[2].text.toStdString();
+    EXPECT_FALSE(boxes[2].text.contains(kPassword)) << boxes[2].text.toStdString();
 }
 
 // Reading two meters with both uploads on: the datapoints at the chosen
@@ -215,7 +229,13 @@ TEST_F(UploadsProgramTest, ReadingTwoMetersTheServerReceivesBothUploadsOnTime) {
         if (minute == 2 || minute == 5)
             expectCosm();
         tick(12, minute);
-        EXPECT_EQ(requestLines(), expected) << "after the tick of 12:0" << minute;
+        // The two uploads run side by side: each keeps its own order.
+        EXPECT_TRUE(waitFor([&] {
+            return requestLines().size() >= expected.size() && !form().transfert_en_cours();
+        }));
+        for (const char* method : {"GET", "POST"})
+            EXPECT_EQ(startingWith(requestLines(), method), startingWith(expected, method))
+                << "after the tick of 12:0" << minute;
     }
     EXPECT_TRUE(form().ComPort1->Connected());
     EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+// Prepares libcurl once for the whole program; false when it cannot be.
+bool initialiseCurl();
+
+// A deadline of our own on one libcurl handle, from its first byte to its
+// closed sockets: the handle opens its connections through this object, and
+// when the deadline passes every connection still open is shut down, so that
+// no wait inside libcurl (a reply, the goodbye of a closing connection)
+// outlasts it. A connection asked for after the deadline is refused.
+class ConnectionDeadline {
+public:
+    explicit ConnectionDeadline(std::chrono::milliseconds bound);
+    ~ConnectionDeadline();
+    ConnectionDeadline(const ConnectionDeadline&) = delete;
+    ConnectionDeadline& operator=(const ConnectionDeadline&) = delete;
+
+    // Makes the handle open and close its sockets here; the object must
+    // outlive the handle's connections.
+    void attach(CURL* easy);
+    bool passed() const;
+
+private:
+    static curl_socket_t openSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int closeSocket(void* self, curl_socket_t socket);
+    void watch(std::chrono::steady_clock::time_point deadline);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::set<curl_socket_t> open_;
+    bool passed_ = false;
+    bool stopping_ = false;
+    std::thread watcher_;
+};

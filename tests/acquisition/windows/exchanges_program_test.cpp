@@ -1,0 +1,333 @@
+// Dorvanel reading and recording on the interface simulator while its mail
+// and upload servers on 127.0.0.1 misbehave: records come on time, the
+// event loop never stalls, each failure gives one box once its exchange
+// ended, and memory stays bounded.
+
+#include "acquisition/windows/program_windows.h"
+#include "platform/device/com_port.h"
+#include "platform/ui/message_box.h"
+#include "publishing/alerts/alert_fields.h"
+#include "publishing/alerts/alert_table.h"
+#include "publishing/alerts/unit_alertes_mail.h"
+#include "publishing/uploads/cosm_upload.h"
+#include "state/settings_files.h"
+#include "tests/sim/sim_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/recorded_boxes.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scripted_tcp_server.h"
+#include "tests/support/wait_for.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("s3cr3t-Mot");
+constexpr int kRecordMs = 10000;
+
+// Resident memory of the process in KiB, now or at its peak since
+// resetPeak.
+qint64 residentKiB(const char* field) {
+    for (const QByteArray& line : fileBytes(QStringLiteral("/proc/self/status")).split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+void resetPeak() {
+    putFileBytes(QStringLiteral("/proc/self/clear_refs"), "5");
+}
+
+// While it lives, the longest wait between two ticks of a 50 ms timer in
+// the test's event loop, and the moments the record file grew.
+struct Watch {
+    explicit Watch(QString records) : records_(std::move(records)) {
+        sinceTick.start();
+        QObject::connect(&probe, &QTimer::timeout, [this] {
+            longestStall = std::max(longestStall, sinceTick.restart());
+            const qsizetype rows = fileBytes(records_).count('\n');
+            if (rows > rows_)
+                rowTimes << clock.elapsed();
+            rows_ = rows;
+        });
+        clock.start();
+        probe.start(50);
+    }
+    // The longest time between two new rows, and between the last one and
+    // now.
+    qint64 longestRowGap() const {
+        qint64 longest = 0;
+        for (qsizetype i = 1; i < rowTimes.size(); ++i)
+            longest = std::max(longest, rowTimes[i] - rowTimes[i - 1]);
+        return rowTimes.isEmpty() ? clock.elapsed()
+                                  : std::max(longest, clock.elapsed() - rowTimes.last());
+    }
+
+    QString records_;
+    QTimer probe;
+    QElapsedTimer sinceTick;
+    QElapsedTimer clock;
+    qint64 longestStall = 0;
+    qsizetype rows_ = 0;
+    QList<qint64> rowTimes;
+};
+
+class ExchangesProgramTest : public SimulatorTest {
+protected:
+    ExchangesProgramTest() : SimulatorTest(20) {}
+
+    void TearDown() override {
+        program.Form1.reset();
+        SimulatorTest::TearDown();
+    }
+
+    // Two meters and a record every 10 s; an after-delay alert on meter 1's
+    // current mailed through 127.0.0.1 at `smtpPort`; Cosm every minute and
+    // BDPV at 12:00, both to `http`.
+    void writeSettings(uint16_t smtpPort, const QByteArray& http, const QString& password = {}) {
+        putFileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini")),
+                     "[CONFIG_PRG]\r\nMODE_INTERFACE=1\r\nMODE_TIC_cpt2=1\r\nPERIODE_ENR=7\r\n");
+        Settings saved;
+        saved.mail_actif = 1;
+        saved.mail_emetteur = QStringLiteral("maison@example.fr");
+        saved.mail_destinataire = QStringLiteral("jean@example.fr");
+        saved.mail_smtp = QStringLiteral("127.0.0.1");
+        saved.mail_port_smtp = QString::number(smtpPort);
+        saved.mail_entete = QStringLiteral("Maison");
+        saved.mail_password = password;
+        saved.alerte_reactivation = QStringLiteral("60");
+        AlertFields alert;
+        alert.compteur = 0;
+        alert.quantite = quantite::courant_mono;
+        alert.signe = 3; // ">"
+        alert.valeur = QStringLiteral("0");
+        alert.message = QStringLiteral("I = %V A");
+        alert.mode = alert_table::mode_apres_tempo;
+        TextGrid alerts(alert_table::kColumnCount, 1);
+        ecrit_alerte(alerts, 0, alert);
+        saved.bdpv_actif = 1;
+        saved.bdpv_utilisateur = QStringLiteral("jean");
+        saved.bdpv_mot_de_passe = kPassword;
+        saved.heure_envoie_bdpv = QStringLiteral("1200");
+        saved.cosm_actif = 1;
+        saved.cosm_feed = 4242;
+        saved.cosm_key = QStringLiteral("k3y");
+        saved.cosm_interval_envoi = 0; // every minute
+        TextGrid datastreams(datastream::colonnes, 1);
+        const QStringList row{"puissance", "Compteur 1", "Puissance apparente", "0", "4"};
+        for (int column = 0; column < datastream::colonnes; ++column)
+            datastreams.setCell(column, 0, row[column]);
+        const SettingsFiles files(folder.path(), secrets);
+        files.saveAlertSettings(saved, alerts);
+        files.saveBdpvSettings(saved);
+        files.saveCosmSettings(saved, datastreams);
+        cosm = std::make_unique<ScopedEnv>("DORVANEL_COSM_API", http);
+        bdpv = std::make_unique<ScopedEnv>("DORVANEL_BDPV_HOST", http);
+    }
+
+    void startProgram() {
+        add(interface_spec(wired_description, "historic-base", "standard-base"));
+        environment = std::make_unique<ProgramEnvironment>(
+            ProgramEnvironment{clock, secrets, folder.path() + u'/', {}});
+        program = createProgramWindows(settings, readings, *environment);
+        form().show();
+        form().activateWindow();
+        ASSERT_TRUE(waitFor([this] { return form().demarrage_fait(); }));
+    }
+
+    TForm1& form() { return *program.Form1; }
+    QString records() const { return folder.filePath(QStringLiteral("enregistrements.csv")); }
+
+    // The minute scheduler's tick at hh:mm:30.
+    void tick(int hour, int minute) {
+        clock.set(QDateTime(QDate(2024, 3, 5), QTime(hour, minute, 30)));
+        form().Timer_donnees_jourTimer();
+    }
+
+    QList<message_box::Box> boxesOf(message_box::Kind kind, const QString& start) const {
+        QList<message_box::Box> found;
+        for (const message_box::Box& box : recorded.boxes)
+            if (box.kind == kind && box.text.startsWith(start))
+                found << box;
+        return found;
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir configFolder;
+    StoredSecrets secrets{configFolder.path()};
+    ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 59, 30))};
+    Settings settings;
+    Readings readings;
+    std::unique_ptr<ProgramEnvironment> environment;
+    ProgramWindows program;
+    RecordedBoxes recorded;
+    std::unique_ptr<ScopedEnv> cosm;
+    std::unique_ptr<ScopedEnv> bdpv;
+};
+
+struct Misbehaviour {
+    const char* name;
+    scripted_smtp::Answers smtp;
+    ScriptedTcpServer::Script http;
+    bool httpFails;  // else each request gets a long reply that is cut
+    bool cosmAt1201; // the upload of 12:00 had ended by 12:01
+};
+
+void PrintTo(const Misbehaviour& m, std::ostream* os) {
+    *os << m.name;
+}
+
+class HangingServersTest : public ExchangesProgramTest,
+                           public ::testing::WithParamInterface<Misbehaviour> {};
+
+// Two minutes of uploads and an alert mail, all to servers that misbehave,
+// while both meters are read and recorded every 10 s.
+TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
+    const Misbehaviour& m = GetParam();
+    ScriptedTcpServer smtp(scripted_smtp::script(m.smtp));
+    ScriptedTcpServer http(m.http);
+    writeSettings(smtp.port(), http.address());
+    startProgram();
+    form().Button_lecture->click();
+    ASSERT_TRUE(waitFor([&] { return readings.trames_cpt1 >= 2; }));
+    const qint64 before = residentKiB("VmRSS:");
+    resetPeak();
+    Watch watch(records());
+
+    tick(12, 0); // BDPV and Cosm
+    ASSERT_TRUE(waitFor([&] { return watch.clock.elapsed() > 5000; }, 10000));
+    tick(12, 1); // skipped while the first upload still runs
+    ASSERT_TRUE(waitFor([&] { return watch.clock.elapsed() > 16000; }, 20000));
+    tick(12, 2); // again after a failure
+    ASSERT_TRUE(waitFor([&] { return watch.clock.elapsed() > 34000; }, 40000));
+
+    EXPECT_LT(watch.longestStall, 250);
+    EXPECT_GE(watch.rowTimes.size(), 3);
+    EXPECT_LE(watch.longestRowGap(), kRecordMs + 2000);
+    EXPECT_LT(residentKiB("VmHWM:") - before, 10 * 1024) << "KiB above the level before";
+    EXPECT_TRUE(form().ComPort1->Connected());
+
+    // One box per failure, each once its exchange ended.
+    EXPECT_EQ(boxesOf(message_box::Kind::Error, QStringLiteral("Envoi du mail impossible")).size(),
+              1)
+        << recorded.texts().join(u'\n').toStdString();
+    const QList<message_box::Box> httpErrors =
+        boxesOf(message_box::Kind::Error, QStringLiteral("GET ")) +
+        boxesOf(message_box::Kind::Error, QStringLiteral("POST "));
+    const QList<message_box::Box> notices =
+        boxesOf(message_box::Kind::Plain, QStringLiteral("ERREUR transfert BDPV !\r"));
+    // BDPV and Cosm at 12:00, 12:01 unless the first still ran, 12:02.
+    const qsizetype requests = http.received().count(" HTTP/1.");
+    EXPECT_EQ(requests, m.cosmAt1201 ? 4 : 3);
+    if (m.httpFails) {
+        EXPECT_EQ(httpErrors.size(), requests) << recorded.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(notices.isEmpty());
+    } else {
+        EXPECT_TRUE(httpErrors.isEmpty()) << recorded.texts().join(u'\n').toStdString();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices[0].text,
+                  QStringLiteral("ERREUR transfert BDPV !\r") + QString(2000, u'x') + u'…');
+    }
+    // The failed mail's line waits for the next one.
+    EXPECT_EQ(form().Memo_alerte.lines().size(), 2);
+    EXPECT_EQ(recorded.boxes.size(), 1 + httpErrors.size() + notices.size())
+        << recorded.texts().join(u'\n').toStdString();
+}
+
+// The default answers, changed by `change`.
+scripted_smtp::Answers answers(void (*change)(scripted_smtp::Answers&)) {
+    scripted_smtp::Answers changed;
+    change(changed);
+    return changed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HangingServersTest,
+    ::testing::Values(
+        Misbehaviour{"data_unanswered_http_silent", answers([](auto& a) { a.answersData = false; }),
+                     scripted_http::neverAnswers, true, false},
+        Misbehaviour{"greeting_silent_http_drips", answers([](auto& a) { a.greets = false; }),
+                     scripted_http::drips, true, false},
+        Misbehaviour{"greeting_drips_http_100_mb", answers([](auto& a) { a.dripsGreeting = true; }),
+                     scripted_http::endless(100), false, true},
+        Misbehaviour{"rcpt_refused_http_redirects",
+                     answers([](auto& a) { a.rcpt = "550 5.1.1 destinataire inconnu"; }),
+                     scripted_http::redirectsToItself, true, true}),
+    [](const ::testing::TestParamInfo<Misbehaviour>& info) { return info.param.name; });
+
+// The BDPV notice waits for its click for three minutes while the minute
+// timer goes on and Cosm posts every minute.
+TEST_F(ExchangesProgramTest, TheBdpvNoticeStaysOpenWhileCosmPostsEveryMinute) {
+    LocalHttpServer server;
+    server.answerWith([](const LocalHttpServer::Request& request) {
+        if (request.requestLine().startsWith("GET"))
+            return LocalHttpServer::Reply{"HTTP/1.1 200 OK", "text/html", "Mot de passe incorrect"};
+        return LocalHttpServer::Reply{};
+    });
+    writeSettings(1, server.address());
+    const message_box::Handler recording = message_box::setHandler({}); // real boxes
+    startProgram();
+    // One scheduler minute every 300 ms: each tick sees the clock's minute,
+    // then the clock moves on.
+    QObject::connect(form().Timer_donnees_jour, &QTimer::timeout,
+                     [&] { clock.set(clock.now().addSecs(60)); });
+    form().Timer_donnees_jour->start(300);
+
+    const auto notice = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->isVisible() && box->text().startsWith("ERREUR transfert BDPV !"))
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    const auto posts = [&] {
+        int count = 0;
+        for (const LocalHttpServer::Request& request : server.requests())
+            count += request.requestLine().startsWith("POST");
+        return count;
+    };
+    ASSERT_TRUE(waitFor([&] { return notice() != nullptr; }, 10000));
+    const int postsWhenShown = posts();
+    ASSERT_TRUE(waitFor([&] { return posts() >= postsWhenShown + 3; }, 10000));
+    EXPECT_NE(notice(), nullptr);
+    notice()->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(waitFor([&] { return notice() == nullptr; }, 5000));
+    message_box::setHandler(recording);
+}
+
+// The test mail with a password to a server that offers its login without
+// encryption: refused before the login, said in French.
+TEST_F(ExchangesProgramTest, ThePasswordOfTheTestMailIsNeverSentInClear) {
+    scripted_smtp::Answers answers;
+    answers.ehlo = "250-test.local\r\n250 AUTH PLAIN LOGIN";
+    ScriptedTcpServer smtp(scripted_smtp::script(answers));
+    LocalHttpServer http;
+    writeSettings(smtp.port(), http.address(), kPassword);
+    startProgram();
+    TForm_alertes_mail& dialog = *form().fenetres().Form_alertes_mail;
+    dialog.show();
+    dialog.Button_test_mail->click();
+    ASSERT_TRUE(waitFor([&] { return !recorded.boxes.isEmpty(); }, 20000));
+    EXPECT_EQ(recorded.boxes[0].kind, message_box::Kind::Error);
+    EXPECT_TRUE(recorded.boxes[0].text.contains(
+        QStringLiteral("le mot de passe n'a pas été envoyé, car le serveur ne propose pas de "
+                       "connexion chiffrée")))
+        << recorded.boxes[0].text.toStdString();
+    EXPECT_FALSE(smtp.received().contains("AUTH")) << smtp.received().constData();
+    EXPECT_FALSE(smtp.received().contains("MAIL FROM")) << smtp.received().constData();
+    // The test lines stay in the body for the next mail.
+    EXPECT_EQ(form().Memo_alerte.lines().size(), 7);
+    dialog.close();
+}
+
+} // namespace

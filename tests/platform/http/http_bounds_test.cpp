@@ -1,0 +1,81 @@
+// The HTTP client against servers on 127.0.0.1 that never end their reply:
+// each exchange ends within its bound, and a reply is read no further than
+// its bound, in bounded memory.
+
+#include "platform/http/http_client.h"
+#include "tests/support/scripted_tcp_server.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kBoundMs = 1500;
+
+HttpRequest get(const ScriptedTcpServer& server) {
+    HttpRequest request;
+    request.url = server.address() + "/_service/z.php?ADCO=1&api_sig=abc";
+    return request;
+}
+
+// Resident memory in KiB: now, or at its peak since resetPeak.
+qint64 residentKiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(refs.open(QIODevice::WriteOnly));
+    refs.write("5");
+}
+
+} // namespace
+
+TEST(HttpBounds, ServersThatNeverEndTheirReplyFailWithinTheBound) {
+    struct Case {
+        const char* name;
+        ScriptedTcpServer::Script script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"never answers", scripted_http::neverAnswers, "Timeout was reached"},
+        {"drips a byte a second", scripted_http::drips, "Timeout was reached"},
+        {"redirects to itself", scripted_http::redirectsToItself, "HTTP/1.1 302 Found"},
+    };
+    const HttpClient client({3000, kBoundMs});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTcpServer server(c.script);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        try {
+            client.send(get(server));
+            ADD_FAILURE() << "no error";
+        } catch (const HttpError& error) {
+            EXPECT_TRUE(QByteArray(error.what()).contains(c.expected)) << error.what();
+            EXPECT_FALSE(QByteArray(error.what()).contains("api_sig")) << error.what();
+        }
+        EXPECT_LT(elapsed.elapsed(), kBoundMs + 1000);
+        EXPECT_EQ(server.connections(), 1); // a redirection is not followed
+    }
+}
+
+TEST(HttpBounds, AHundredMegabyteReplyIsReadToItsBoundInBoundedMemory) {
+    ScriptedTcpServer server(scripted_http::endless(100));
+    const HttpClient client({3000, 15000});
+    const qint64 before = residentKiB("VmRSS:");
+    resetPeak();
+    const HttpReply reply = client.send(get(server));
+    const qint64 peak = residentKiB("VmHWM:");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, QByteArray(HttpClient::kMaxReplyBytes, 'x'));
+    EXPECT_LT(peak - before, 10 * 1024) << "KiB above the level before the exchange";
+}
