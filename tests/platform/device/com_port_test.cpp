@@ -3,7 +3,10 @@
 #include "platform/device/com_port.h"
 
 #include "tests/sim/sim_fixture.h"
+#include "tests/sim/tic_check.h"
 #include "tests/support/wait_for.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -21,14 +24,17 @@ protected:
         FT_Close(handle);
         port.setPort(QStringLiteral("COM%1").arg(sim.state(0)->comNumber));
         port.setBaudRate(1200);
-        QObject::connect(&port, &ComPort::rxBuf,
-                         [this](const QByteArray& piece) { received += piece; });
+        QObject::connect(&port, &ComPort::rxBuf, [this](const QByteArray& piece) {
+            received += piece;
+            ++pieces;
+        });
         QObject::connect(&port, &ComPort::failed,
                          [this](const QString& message) { failures << message; });
     }
 
     ComPort port;
     QByteArray received;
+    int pieces = 0;
     QStringList failures;
 };
 
@@ -39,6 +45,26 @@ TEST_F(ComPortTest, HandsOnWhatArrives) {
     port.Close();
     EXPECT_FALSE(port.Connected());
     EXPECT_TRUE(failures.isEmpty());
+}
+
+// The simulator hands on what a meter sent every 16 ms; the port takes it in
+// at most one piece per hold-off, however fast it comes.
+TEST_F(ComPortTest, TakesWhatArrivesAFewTimesASecond) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    port.Open();
+    ASSERT_TRUE(waitFor([this] { return received.count("ADCO ") >= 4; }));
+    const qint64 ms = elapsed.elapsed();
+    port.Close();
+    EXPECT_LE(pieces, ms / ComPort::kHoldOffMs + 1) << ms << " ms";
+    // No byte lost or doubled where pieces meet: every group of every whole
+    // frame passes its check.
+    const std::vector<std::string> frames = test_tic::frames_of(received.toStdString());
+    ASSERT_GE(frames.size(), 3u);
+    for (const std::string& frame : frames) {
+        for (const std::string& group : test_tic::groups_of(frame))
+            EXPECT_TRUE(test_tic::group_passes(group)) << group;
+    }
 }
 
 TEST_F(ComPortTest, APortThatDoesNotExistCannotBeOpened) {
