@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -95,9 +96,15 @@ public:
 
 protected:
     // The frame runs through the middle of the caption, which is drawn greyed.
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
+    void paintEvent(QPaintEvent* event) override {
         const QFontMetrics metrics(font());
+        // Within the frame the box is see-through: a reading redrawn there
+        // needs nothing of it.
+        const QRect inside =
+            rect().adjusted(kFrameWidth, metrics.height(), -kFrameWidth, -kFrameWidth);
+        if (event->region().subtracted(inside).isEmpty())
+            return;
+        QPainter painter(this);
         QStyleOptionFrame frame;
         frame.initFrom(this);
         frame.rect = rect().adjusted(0, metrics.height() / 2, 0, 0);
@@ -107,6 +114,9 @@ protected:
         painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
         painter.drawText(caption, Qt::AlignCenter, title());
     }
+
+private:
+    static constexpr int kFrameWidth = 3; // the styled frame and its rounded corners
 };
 
 // Column x of the label and field of current row entry k (phase 1 to 3).
