@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -96,15 +95,9 @@ public:
 
 protected:
     // The frame runs through the middle of the caption, which is drawn greyed.
-    void paintEvent(QPaintEvent* event) override {
-        const QFontMetrics metrics(font());
-        // Within the frame the box is see-through: a reading redrawn there
-        // needs nothing of it.
-        const QRect inside =
-            rect().adjusted(kFrameWidth, metrics.height(), -kFrameWidth, -kFrameWidth);
-        if (event->region().subtracted(inside).isEmpty())
-            return;
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        const QFontMetrics metrics(font());
         QStyleOptionFrame frame;
         frame.initFrom(this);
         frame.rect = rect().adjusted(0, metrics.height() / 2, 0, 0);
@@ -114,9 +107,6 @@ protected:
         painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
         painter.drawText(caption, Qt::AlignCenter, title());
     }
-
-private:
-    static constexpr int kFrameWidth = 3; // the styled frame and its rounded corners
 };
 
 // Column x of the label and field of current row entry k (phase 1 to 3).
