@@ -35,6 +35,14 @@ bool ComPort::Present() const {
 }
 
 void ComPort::Close() {
+    // What arrived during the hold-off came from the meter selected until
+    // now: it is handed on before the line is let go.
+    if (line_.isOpen())
+        handOnWaiting();
+    release();
+}
+
+void ComPort::release() {
     holdOff_.stop();
     if (arrival_) {
         // A receiver of rxBuf may close the port from inside the notification.
@@ -47,6 +55,11 @@ void ComPort::Close() {
 
 void ComPort::readAvailable() {
     arrival_->setEnabled(false);
+    if (handOnWaiting())
+        holdOff_.start();
+}
+
+bool ComPort::handOnWaiting() {
     const unsigned opening = opening_;
     char piece[kReadBufferSize];
     for (;;) {
@@ -60,17 +73,15 @@ void ComPort::readAvailable() {
                     closeAfterFailure(opening, reason);
                 },
                 Qt::QueuedConnection);
-            return;
+            return false;
         }
-        if (count == 0)
-            break;
-        handOn(QByteArray(piece, qsizetype(count)));
+        if (count > 0)
+            handOn(QByteArray(piece, qsizetype(count)));
         if (opening != opening_ || !line_.isOpen())
-            return; // a receiver closed the port
+            return false; // a receiver closed the port
         if (count < kReadBufferSize)
-            break;
+            return true;
     }
-    holdOff_.start();
 }
 
 void ComPort::handOn(const QByteArray& piece) {
@@ -87,7 +98,7 @@ void ComPort::handOn(const QByteArray& piece) {
 void ComPort::closeAfterFailure(unsigned opening, const QString& reason) {
     if (opening != opening_ || !line_.isOpen())
         return;
-    Close();
+    release();
     emit failed(
         QStringLiteral("COM Port Error: Unable to read com port on %1 (%2)").arg(port_, reason));
 }

@@ -25,7 +25,8 @@ class QSocketNotifier;
 // through rxBuf in pieces of at most that size; after each handing on the
 // port lets kHoldOffMs pass before it looks again, so that the bytes of a
 // slow line come in a few larger pieces and the program sleeps in between.
-// What arrived while the port was closed is dropped when it opens. An error
+// What arrived before the port is closed is handed on by Close; what arrived
+// while the port was closed is dropped when it opens. An error
 // raised by a receiver of rxBuf is raised again from the event loop, so that
 // reception goes on.
 class ComPort : public QObject {
@@ -63,7 +64,12 @@ signals:
 
 private:
     void readAvailable();
+    // Hands on what has arrived; false when the port failed or was closed
+    // meanwhile.
+    bool handOnWaiting();
     void handOn(const QByteArray& piece);
+    // Lets the line go without reading it.
+    void release();
     void closeAfterFailure(unsigned opening, const QString& reason);
 
     SerialLine line_;

@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class ComPortTest : public SimulatorTest {
@@ -65,6 +68,21 @@ TEST_F(ComPortTest, TakesWhatArrivesAFewTimesASecond) {
         for (const std::string& group : test_tic::groups_of(frame))
             EXPECT_TRUE(test_tic::group_passes(group)) << group;
     }
+}
+
+// Closed during a hold-off, the port still hands on what the meter selected
+// until then sent.
+TEST_F(ComPortTest, ClosingHandsOnWhatArrivedMeanwhile) {
+    port.Open();
+    ASSERT_TRUE(waitFor([this] { return pieces > 0; }));
+    const qsizetype before = received.size();
+    // No event is handled here, so the hold-off cannot end, while the
+    // simulator goes on sending.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    port.Close();
+    EXPECT_GT(received.size(), before);
+    EXPECT_FALSE(port.Connected());
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(ComPortTest, APortThatDoesNotExistCannotBeOpened) {
