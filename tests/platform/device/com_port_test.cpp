@@ -58,8 +58,9 @@ TEST_F(ComPortTest, TakesWhatArrivesAFewTimesASecond) {
     port.Open();
     ASSERT_TRUE(waitFor([this] { return received.count("ADCO ") >= 4; }));
     const qint64 ms = elapsed.elapsed();
+    // The hold-off is a coarse timer, which may end up to 5 % early.
+    EXPECT_LE(pieces, ms * 20 / (19 * ComPort::kHoldOffMs) + 1) << ms << " ms";
     port.Close();
-    EXPECT_LE(pieces, ms / ComPort::kHoldOffMs + 1) << ms << " ms";
     // No byte lost or doubled where pieces meet: every group of every whole
     // frame passes its check.
     const std::vector<std::string> frames = test_tic::frames_of(received.toStdString());
