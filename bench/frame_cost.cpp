@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QList>
 
 #include <valgrind/callgrind.h>
 
@@ -31,9 +32,18 @@ void handleEvents() {
     QCoreApplication::processEvents();
 }
 
-void receive(DecoderWindow& w, const QByteArray& frame, qsizetype piece) {
+// The pieces are cut beforehand: the serial port hands on pieces it has
+// read, and what they cost to read is not the program's frame.
+QList<QByteArray> cut(const QByteArray& frame, qsizetype piece) {
+    QList<QByteArray> pieces;
     for (qsizetype at = 0; at < frame.size(); at += piece)
-        w.receive(frame.mid(at, piece));
+        pieces << frame.mid(at, piece);
+    return pieces;
+}
+
+void receive(DecoderWindow& w, const QList<QByteArray>& pieces) {
+    for (const QByteArray& piece : pieces)
+        w.receive(piece);
 }
 
 } // namespace
@@ -74,14 +84,15 @@ int main(int argc, char** argv) {
         graphs.resize(chart.size());
         graphs.show();
     }
+    const QList<QByteArray> pieces = cut(frame, piece);
     for (int i = 0; i < 4; ++i) {
-        receive(w, frame, piece);
+        receive(w, pieces);
         handleEvents();
     }
 
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < frames; ++i) {
-        receive(w, frame, piece);
+        receive(w, pieces);
         handleEvents();
     }
     CALLGRIND_TOGGLE_COLLECT;

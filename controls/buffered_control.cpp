@@ -37,7 +37,9 @@ void BufferedControl::Paint() {
 // image changed.
 void BufferedControl::renderShown() {
     renderQueued_ = false;
-    if (!stale_ || !isVisible())
+    // A window that draws nothing now draws the control whole when it draws
+    // again: the image is rendered then.
+    if (!stale_ || !isVisible() || !updatesEnabled())
         return;
     render();
     update(drawnRect());

@@ -10,7 +10,8 @@ class QPainter;
 // image to its surface. It renders only when the image is looked at: when the
 // control is shown (once per pass of the event loop, however many settings
 // changed), grabbed, or read through image(). A hidden control that is written
-// to renders nothing.
+// to renders nothing, nor does one whose window draws nothing (reduced) until
+// that window draws again.
 class BufferedControl : public QWidget {
     Q_OBJECT
 public:

@@ -305,6 +305,8 @@ public:
 protected:
     // Only "Quitter" closes the window; its close button does nothing.
     void closeEvent(QCloseEvent* event) override;
+    // A reduced window draws nothing: it is drawn whole when shown again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void creer_menus();

@@ -295,6 +295,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange)
+        setUpdatesEnabled(!isMinimized());
+    QWidget::changeEvent(event);
+}
+
 void TForm1::FormClose() {
     icone_systray->hide();
 }

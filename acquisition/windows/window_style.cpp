@@ -35,6 +35,29 @@ protected:
     }
 };
 
+// A reading field only displays: it takes neither focus nor the mouse, so it
+// has no cursor or selection to draw. It paints its whole surface itself, a
+// flat box in its background colour with its text, so that a new reading
+// redraws that field alone, at a fraction of a styled frame's cost.
+class ReadingField : public QLineEdit {
+public:
+    explicit ReadingField(QWidget* parent) : QLineEdit(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().base());
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(rect().adjusted(kFieldMargin, 0, -kFieldMargin, 0),
+                         int(alignment()) | Qt::TextSingleLine, text());
+    }
+
+private:
+    static constexpr int kFieldMargin = 4; // where a styled field starts its text
+};
+
 } // namespace
 
 QFont fittingFont(const QLabel& label) {
@@ -57,7 +80,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
 }
 
 QLineEdit* makeField(QWidget* parent, const QString& name, int x, int y, int width) {
-    auto* field = new QLineEdit(parent);
+    auto* field = new ReadingField(parent);
     field->setObjectName(name);
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);

@@ -3,34 +3,31 @@
 #include "platform/device/d2xx_backend.h"
 
 #include <QMetaObject>
+#include <QSocketNotifier>
 
 #include <exception>
 
 ComPort::ComPort(QObject* parent) : QObject(parent) {
-    connect(&serial_, &QSerialPort::readyRead, this, &ComPort::readAvailable);
-    connect(&serial_, &QSerialPort::errorOccurred, this, &ComPort::errorOccurred);
+    holdOff_.setSingleShot(true);
+    holdOff_.setInterval(kHoldOffMs);
+    connect(&holdOff_, &QTimer::timeout, this, [this] {
+        if (arrival_)
+            arrival_->setEnabled(true);
+    });
 }
 
 void ComPort::Open() {
-    if (serial_.isOpen())
+    if (line_.isOpen())
         return;
-    // A pseudo-terminal takes its line settings only before it is opened.
-    serial_.setPortName(d2xx_port_path(port_));
-    serial_.setBaudRate(baudRate_);
-    serial_.setDataBits(QSerialPort::Data7);
-    serial_.setParity(QSerialPort::OddParity);
-    serial_.setStopBits(QSerialPort::OneStop);
-    serial_.setFlowControl(QSerialPort::NoFlowControl);
-    serial_.setReadBufferSize(kReadBufferSize);
     ++opening_;
-    failing_ = false;
-    if (serial_.portName().isEmpty() || !serial_.open(QIODevice::ReadOnly))
+    const QString path = d2xx_port_path(port_);
+    if (path.isEmpty() || !line_.open(path, baudRate_))
         throw ComPortError("COM Port Error: Unable to open com port on " + port_.toStdString());
-    serial_.setDataTerminalReady(false);
-    serial_.setRequestToSend(false);
     // What waited while the port was closed came from the meter selected
     // before: it must not count for the meter selected now.
-    serial_.clear(QSerialPort::Input);
+    line_.clearInput();
+    arrival_ = new QSocketNotifier(line_.descriptor(), QSocketNotifier::Read, this);
+    connect(arrival_, &QSocketNotifier::activated, this, &ComPort::readAvailable);
 }
 
 bool ComPort::Present() const {
@@ -38,16 +35,57 @@ bool ComPort::Present() const {
 }
 
 void ComPort::Close() {
-    if (serial_.isOpen())
-        serial_.close();
+    // What arrived during the hold-off came from the meter selected until
+    // now: it is handed on before the line is let go.
+    if (line_.isOpen())
+        handOnWaiting();
+    release();
+}
+
+void ComPort::release() {
+    holdOff_.stop();
+    if (arrival_) {
+        // A receiver of rxBuf may close the port from inside the notification.
+        arrival_->setEnabled(false);
+        arrival_->deleteLater();
+        arrival_ = nullptr;
+    }
+    line_.close();
 }
 
 void ComPort::readAvailable() {
-    const QByteArray piece = serial_.readAll();
-    if (piece.isEmpty())
-        return;
-    // An error that unwinds through QSerialPort's readyRead leaves the port
-    // marked as emitting it: it would never emit readyRead again.
+    arrival_->setEnabled(false);
+    if (handOnWaiting())
+        holdOff_.start();
+}
+
+bool ComPort::handOnWaiting() {
+    const unsigned opening = opening_;
+    char piece[kReadBufferSize];
+    for (;;) {
+        const int64_t count = line_.read(piece, kReadBufferSize);
+        if (count < 0) {
+            // A port whose other end went away stays readable: it is closed
+            // once, outside its own notification.
+            QMetaObject::invokeMethod(
+                this,
+                [this, opening, reason = line_.errorString()] {
+                    closeAfterFailure(opening, reason);
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+        if (count > 0)
+            handOn(QByteArray(piece, qsizetype(count)));
+        if (opening != opening_ || !line_.isOpen())
+            return false; // a receiver closed the port
+        if (count < kReadBufferSize)
+            return true;
+    }
+}
+
+void ComPort::handOn(const QByteArray& piece) {
+    // The pieces that follow are handed on all the same.
     try {
         emit rxBuf(piece);
     } catch (...) {
@@ -57,23 +95,10 @@ void ComPort::readAvailable() {
     }
 }
 
-void ComPort::errorOccurred(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+void ComPort::closeAfterFailure(unsigned opening, const QString& reason) {
+    if (opening != opening_ || !line_.isOpen())
         return;
-    if (failing_ || !serial_.isOpen())
-        return;
-    // A port whose other end went away raises this error again and again;
-    // it is closed once, outside the port's own notification.
-    failing_ = true;
-    QMetaObject::invokeMethod(
-        this, [this, opening = opening_] { closeAfterFailure(opening); }, Qt::QueuedConnection);
-}
-
-void ComPort::closeAfterFailure(unsigned opening) {
-    if (opening != opening_ || !serial_.isOpen())
-        return;
-    const QString reason = serial_.errorString();
-    serial_.close();
+    release();
     emit failed(
         QStringLiteral("COM Port Error: Unable to read com port on %1 (%2)").arg(port_, reason));
 }

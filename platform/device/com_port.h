@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/device/serial_line.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <stdexcept>
@@ -15,16 +17,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class QSocketNotifier;
+
 // The meter interface's COM port with the line settings of the TIC link:
 // 7 data bits, odd parity (not checked), 1 stop bit, no flow control, DTR
-// and RTS off, a 2048-byte read buffer. Every received piece is handed on
-// through rxBuf as it arrives; what arrived while the port was closed is
-// dropped when it opens. An error raised by a receiver of rxBuf is raised
-// again from the event loop, so that reception goes on.
+// and RTS off, a 2048-byte read buffer. What has arrived is handed on
+// through rxBuf in pieces of at most that size; after each handing on the
+// port lets kHoldOffMs pass before it looks again, so that the bytes of a
+// slow line come in a few larger pieces and the program sleeps in between.
+// What arrived before the port is closed is handed on by Close; what arrived
+// while the port was closed is dropped when it opens. An error
+// raised by a receiver of rxBuf is raised again from the event loop, so that
+// reception goes on.
 class ComPort : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kReadBufferSize = 2048;
+    // Well within the quarter of a second in which a frame is to be decoded
+    // once its last byte is in.
+    static constexpr int kHoldOffMs = 200;
 
     explicit ComPort(QObject* parent = nullptr);
 
@@ -40,7 +51,7 @@ public:
     // "COM Port Error: Unable to open com port on COMN".
     void Open();
     void Close();
-    bool Connected() const { return serial_.isOpen(); }
+    bool Connected() const { return line_.isOpen(); }
     // Whether the port's device exists now; it is absent for a moment while
     // the interface comes back from a reset.
     bool Present() const;
@@ -53,14 +64,20 @@ signals:
 
 private:
     void readAvailable();
-    void errorOccurred(QSerialPort::SerialPortError error);
-    void closeAfterFailure(unsigned opening);
+    // Hands on what has arrived; false when the port failed or was closed
+    // meanwhile.
+    bool handOnWaiting();
+    void handOn(const QByteArray& piece);
+    // Lets the line go without reading it.
+    void release();
+    void closeAfterFailure(unsigned opening, const QString& reason);
 
-    QSerialPort serial_;
+    SerialLine line_;
+    QSocketNotifier* arrival_ = nullptr; // while open
+    QTimer holdOff_;
     QString port_;
     int32_t baudRate_ = 1200;
     // Counts the openings, so that a failure of an earlier opening is not
     // taken for one of the current one.
     unsigned opening_ = 0;
-    bool failing_ = false;
 };

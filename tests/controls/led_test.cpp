@@ -1,8 +1,12 @@
 #include "controls/zq_led.h"
 #include "tests/controls/pixels.h"
 #include "tests/controls/repaint.h"
+#include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWidget>
 
 #include <string>
 
@@ -109,3 +113,17 @@ TEST(Led, MarginZeroFillsTheControlUnderTheFrame) {
 }
 
 } // namespace
+
+TEST(Led, ALampInAWindowThatDrawsNothingRendersWhenItDrawsAgain) {
+    QWidget window;
+    auto* lamp = new TzqLed(&window);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return lamp->renderCount() > 0; }));
+    const int shown = lamp->renderCount();
+    window.setUpdatesEnabled(false);
+    lamp->setLedOn(!lamp->LedOn());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lamp->renderCount(), shown);
+    window.setUpdatesEnabled(true);
+    EXPECT_TRUE(waitFor([&] { return lamp->renderCount() > shown; }));
+}

@@ -312,14 +312,17 @@ TEST_F(ProgramTest, StartArgumentWithTheInterfaceStartsReadingAndReducesTheWindo
     EXPECT_FALSE(form().Panel_demauto->isVisible());
     EXPECT_TRUE(form().Show1->isEnabled());
     EXPECT_TRUE(form().show_all->isEnabled());
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
         EXPECT_FALSE(form().isVisible());
-    else
+    } else {
         EXPECT_TRUE(form().isMinimized());
+        EXPECT_FALSE(form().updatesEnabled()) << "a reduced window draws nothing";
+    }
 
     form().Show1->trigger();
     EXPECT_TRUE(form().isVisible());
     EXPECT_FALSE(form().isMinimized());
+    EXPECT_TRUE(form().updatesEnabled());
     EXPECT_TRUE(form().Minimize->isEnabled());
     EXPECT_FALSE(form().Show1->isEnabled());
     EXPECT_FALSE(form().show_all->isEnabled());

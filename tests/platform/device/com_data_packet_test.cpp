@@ -22,12 +22,13 @@ struct Assembler {
 } // namespace
 
 TEST(ComDataPacket, CutsPacketsFromPiecesOfAnySize) {
-    const QByteArray stream = "noise\x02\nA 1 x\r\x03\x02\nB 2 y\r\x03\x02\nC";
+    // The stop text's last character alone, inside a packet, does not end it.
+    const QByteArray stream = "noise\x02\nA 1\x03x\r\x03\x02\nB 2 y\r\x03\x02\nC";
     for (int piece : {1, 2, 3, 7, int(stream.size())}) {
         Assembler a;
         for (int i = 0; i < stream.size(); i += piece)
             a.packets.HandleData(stream.mid(i, piece));
-        EXPECT_EQ(a.received, (QList<QByteArray>{"\nA 1 x", "\nB 2 y"})) << piece;
+        EXPECT_EQ(a.received, (QList<QByteArray>{"\nA 1\x03x", "\nB 2 y"})) << piece;
         EXPECT_EQ(a.packets.buffer(), QByteArray("\x02\nC"));
     }
 }

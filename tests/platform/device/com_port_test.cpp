@@ -3,7 +3,13 @@
 #include "platform/device/com_port.h"
 
 #include "tests/sim/sim_fixture.h"
+#include "tests/sim/tic_check.h"
 #include "tests/support/wait_for.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -21,14 +27,17 @@ protected:
         FT_Close(handle);
         port.setPort(QStringLiteral("COM%1").arg(sim.state(0)->comNumber));
         port.setBaudRate(1200);
-        QObject::connect(&port, &ComPort::rxBuf,
-                         [this](const QByteArray& piece) { received += piece; });
+        QObject::connect(&port, &ComPort::rxBuf, [this](const QByteArray& piece) {
+            received += piece;
+            ++pieces;
+        });
         QObject::connect(&port, &ComPort::failed,
                          [this](const QString& message) { failures << message; });
     }
 
     ComPort port;
     QByteArray received;
+    int pieces = 0;
     QStringList failures;
 };
 
@@ -37,6 +46,42 @@ TEST_F(ComPortTest, HandsOnWhatArrives) {
     ASSERT_TRUE(port.Connected());
     EXPECT_TRUE(waitFor([this] { return received.count("ADCO ") >= 2; }));
     port.Close();
+    EXPECT_FALSE(port.Connected());
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+// The simulator hands on what a meter sent every 16 ms; the port takes it in
+// at most one piece per hold-off, however fast it comes.
+TEST_F(ComPortTest, TakesWhatArrivesAFewTimesASecond) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    port.Open();
+    ASSERT_TRUE(waitFor([this] { return received.count("ADCO ") >= 4; }));
+    const qint64 ms = elapsed.elapsed();
+    // The hold-off is a coarse timer, which may end up to 5 % early.
+    EXPECT_LE(pieces, ms * 20 / (19 * ComPort::kHoldOffMs) + 1) << ms << " ms";
+    port.Close();
+    // No byte lost or doubled where pieces meet: every group of every whole
+    // frame passes its check.
+    const std::vector<std::string> frames = test_tic::frames_of(received.toStdString());
+    ASSERT_GE(frames.size(), 3u);
+    for (const std::string& frame : frames) {
+        for (const std::string& group : test_tic::groups_of(frame))
+            EXPECT_TRUE(test_tic::group_passes(group)) << group;
+    }
+}
+
+// Closed during a hold-off, the port still hands on what the meter selected
+// until then sent.
+TEST_F(ComPortTest, ClosingHandsOnWhatArrivedMeanwhile) {
+    port.Open();
+    ASSERT_TRUE(waitFor([this] { return pieces > 0; }));
+    const qsizetype before = received.size();
+    // No event is handled here, so the hold-off cannot end, while the
+    // simulator goes on sending.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    port.Close();
+    EXPECT_GT(received.size(), before);
     EXPECT_FALSE(port.Connected());
     EXPECT_TRUE(failures.isEmpty());
 }
