@@ -156,7 +156,7 @@ awk '
     callee = /^cfn=/ ? names[id] : ""
     next
   }
-  /^calls=/ && callee ~ /frame_rules::frameKind\(/ { split($1, c, "="); frames += c[2] }
+  /^calls=/ && callee ~ /decoding_gates::frameKind\(/ { split($1, c, "="); frames += c[2] }
   /^totals:/ { total += $2 }
   END { if (frames > 0) printf "program-per-frame %d\n", total / frames
         else print "program-per-frame none (no packet decoded)" }

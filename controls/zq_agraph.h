@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/agraph_painter.h"
 #include "controls/agraph_render.h"
+#include "controls/agraph_render_cache.h"
 #include "controls/buffered_control.h"
 #include "controls/sample_store.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/decoder/decoder_context.h"
-#include "acquisition/decoder/tic_groups.h"
+#include "acquisition/decoder/group_checks.h"
 #include "platform/base/cp1252.h"
 
 #include <QByteArrayView>

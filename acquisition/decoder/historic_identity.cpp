@@ -3,7 +3,7 @@
 #include "acquisition/decoder/decoder_display.h"
 #include "acquisition/decoder/decoder_sections.h"
 #include "acquisition/decoder/field_style.h"
-#include "acquisition/decoder/tic_groups.h"
+#include "acquisition/decoder/group_checks.h"
 #include "platform/base/int_text.h"
 #include "state/text_helpers.h"
 

@@ -3,8 +3,8 @@
 #include "acquisition/decoder/decoder_display.h"
 #include "acquisition/decoder/decoder_sections.h"
 #include "acquisition/decoder/field_style.h"
+#include "acquisition/decoder/group_checks.h"
 #include "acquisition/decoder/kwh_text.h"
-#include "acquisition/decoder/tic_groups.h"
 #include "platform/base/int_text.h"
 #include "state/text_helpers.h"
 

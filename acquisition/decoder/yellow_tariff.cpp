@@ -4,7 +4,7 @@
 #include "acquisition/decoder/decoder_sections.h"
 #include "acquisition/decoder/field_split.h"
 #include "acquisition/decoder/field_style.h"
-#include "acquisition/decoder/tic_groups.h"
+#include "acquisition/decoder/group_checks.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
 #include "platform/base/int_text.h"

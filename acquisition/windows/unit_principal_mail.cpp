@@ -4,7 +4,7 @@
 #include "acquisition/windows/unit_principal.h"
 
 #include "platform/ui/message_box.h"
-#include "publishing/alerts/alert_mail.h"
+#include "publishing/alerts/alert_sending.h"
 #include "publishing/alerts/mail_texts.h"
 #include "publishing/alerts/unit_alertes_mail.h"
 

@@ -5,7 +5,7 @@
 
 #include "acquisition/windows/unit_principal.h"
 
-#include "acquisition/decoder/com_data_packet_packet.h"
+#include "acquisition/decoder/packet_decoder.h"
 #include "acquisition/windows/unit_a_propos.h"
 #include "acquisition/windows/unit_cfg.h"
 #include "acquisition/windows/unit_pas_teleinfo.h"

@@ -1,7 +1,7 @@
 #include "tests/acquisition/decoder/decoder_window.h"
 
-#include "acquisition/decoder/com_data_packet_packet.h"
 #include "acquisition/decoder/field_style.h"
+#include "acquisition/decoder/packet_decoder.h"
 #include "controls/zq_agraph.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/decoder/decoder_context.h"
-#include "platform/device/com_data_packet.h"
+#include "platform/device/packet_assembler.h"
 
 #include <QByteArray>
 #include <QLabel>

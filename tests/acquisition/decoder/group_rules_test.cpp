@@ -1,13 +1,13 @@
+#include "acquisition/decoder/decoding_gates.h"
 #include "acquisition/decoder/field_split.h"
-#include "acquisition/decoder/frame_rules.h"
+#include "acquisition/decoder/group_checks.h"
 #include "acquisition/decoder/kwh_text.h"
 #include "acquisition/decoder/scale_rules.h"
-#include "acquisition/decoder/tic_groups.h"
 #include "platform/base/regional.h"
 
 #include <gtest/gtest.h>
 
-using frame_rules::FrameKind;
+using decoding_gates::FrameKind;
 
 TEST(GroupRules, CheckCharactersOfTheDocumentedExamples) {
     EXPECT_EQ(tic::checkCharacter("IINST 002"), 'Y');
@@ -99,19 +99,19 @@ TEST(FrameRules, FirstTextFoundDecidesTheKind) {
         {"", FrameKind::none},
     };
     for (const auto& [packet, kind] : cases)
-        EXPECT_EQ(frame_rules::frameKind(tic::Packet(packet)), kind) << packet.toStdString();
+        EXPECT_EQ(decoding_gates::frameKind(tic::Packet(packet)), kind) << packet.toStdString();
 }
 
 TEST(FrameRules, CountersWrapToTwo) {
-    EXPECT_EQ(frame_rules::nextMeterCount(0), 1);
-    EXPECT_EQ(frame_rules::nextMeterCount(999999), 1000000);
-    EXPECT_EQ(frame_rules::nextMeterCount(1000000), 2);
-    EXPECT_EQ(frame_rules::nextSwitchCount(4), 5);
-    EXPECT_EQ(frame_rules::nextSwitchCount(999999), 2);
-    EXPECT_TRUE(frame_rules::dropped(0, 1));
-    EXPECT_FALSE(frame_rules::dropped(1, 1));
-    EXPECT_TRUE(frame_rules::dropped(1, 2));
-    EXPECT_FALSE(frame_rules::dropped(0, 0));
+    EXPECT_EQ(decoding_gates::nextMeterCount(0), 1);
+    EXPECT_EQ(decoding_gates::nextMeterCount(999999), 1000000);
+    EXPECT_EQ(decoding_gates::nextMeterCount(1000000), 2);
+    EXPECT_EQ(decoding_gates::nextSwitchCount(4), 5);
+    EXPECT_EQ(decoding_gates::nextSwitchCount(999999), 2);
+    EXPECT_TRUE(decoding_gates::dropped(0, 1));
+    EXPECT_FALSE(decoding_gates::dropped(1, 1));
+    EXPECT_TRUE(decoding_gates::dropped(1, 2));
+    EXPECT_FALSE(decoding_gates::dropped(0, 0));
 }
 
 class KwhText : public ::testing::Test {

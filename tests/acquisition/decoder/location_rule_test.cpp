@@ -6,7 +6,7 @@
 #include "tests/acquisition/decoder/decoder_window.h"
 #include "tests/acquisition/decoder/shared_frames.h"
 
-#include "acquisition/decoder/com_data_packet_packet.h"
+#include "acquisition/decoder/packet_decoder.h"
 #include "acquisition/decoder/tic_packet.h"
 #include "controls/zq_agraph.h"
 #include "controls/zq_gauge.h"

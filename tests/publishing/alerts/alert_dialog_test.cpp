@@ -3,7 +3,7 @@
 // on 127.0.0.1.
 
 #include "platform/base/stored_secret.h"
-#include "publishing/alerts/alert_mail.h"
+#include "publishing/alerts/alert_sending.h"
 #include "publishing/alerts/unit_alertes_mail.h"
 #include "state/readings.h"
 #include "state/settings_files.h"

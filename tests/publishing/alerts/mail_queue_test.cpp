@@ -3,7 +3,7 @@
 // lines come back in front of those added since, and its error arrives once
 // its exchange has ended.
 
-#include "publishing/alerts/alert_mail.h"
+#include "publishing/alerts/alert_sending.h"
 #include "tests/support/scripted_tcp_server.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/wait_for.h"

@@ -1,13 +1,13 @@
-#include "acquisition/decoder/com_data_packet_packet.h"
+#include "acquisition/decoder/packet_decoder.h"
 
 #include "acquisition/decoder/decoder_sections.h"
-#include "acquisition/decoder/frame_rules.h"
+#include "acquisition/decoder/decoding_gates.h"
 
 #include <exception>
 
 namespace decoder {
 
-using frame_rules::FrameKind;
+using decoding_gates::FrameKind;
 
 namespace {
 
@@ -28,8 +28,8 @@ std::exception_ptr tail(DecoderContext& ctx, FrameKind kind) {
     }
     Readings& r = ctx.readings;
     if ((r.cpt_actif == 1 || r.cpt_actif == 2) && kind != FrameKind::none)
-        r.trames_of(r.cpt_actif) = frame_rules::nextMeterCount(r.trames_of(r.cpt_actif));
-    r.trames_depuis_bascule = frame_rules::nextSwitchCount(r.trames_depuis_bascule);
+        r.trames_of(r.cpt_actif) = decoding_gates::nextMeterCount(r.trames_of(r.cpt_actif));
+    r.trames_depuis_bascule = decoding_gates::nextSwitchCount(r.trames_depuis_bascule);
     return alertError;
 }
 
@@ -37,7 +37,7 @@ std::exception_ptr tail(DecoderContext& ctx, FrameKind kind) {
 
 void ComDataPacket1Packet(DecoderContext& ctx, const QByteArray& Str) {
     Readings& r = ctx.readings;
-    if (frame_rules::dropped(r.trames_depuis_bascule, ctx.type_interface)) {
+    if (decoding_gates::dropped(r.trames_depuis_bascule, ctx.type_interface)) {
         ++r.trames_depuis_bascule;
         return;
     }
@@ -46,8 +46,8 @@ void ComDataPacket1Packet(DecoderContext& ctx, const QByteArray& Str) {
 
 void decodePacket(DecoderContext& ctx, const tic::Packet& packet) {
     const Readings& r = ctx.readings;
-    const FrameKind kind = frame_rules::frameKind(packet);
-    if (frame_rules::identityGate(r)) {
+    const FrameKind kind = decoding_gates::frameKind(packet);
+    if (decoding_gates::identityGate(r)) {
         if (kind == FrameKind::historique)
             historicIdentity(ctx, packet);
         else if (kind == FrameKind::standard)
@@ -55,7 +55,7 @@ void decodePacket(DecoderContext& ctx, const tic::Packet& packet) {
     }
     if (kind == FrameKind::jaune)
         yellowTariff(ctx, packet);
-    if (frame_rules::readingsGate(r)) {
+    if (decoding_gates::readingsGate(r)) {
         if (kind == FrameKind::historique)
             historicReadings(ctx, packet);
         else if (kind == FrameKind::standard)

@@ -1,4 +1,4 @@
-#include "publishing/alerts/alert_mail.h"
+#include "publishing/alerts/alert_sending.h"
 
 #include "platform/base/int_text.h"
 

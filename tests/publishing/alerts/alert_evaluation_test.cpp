@@ -3,8 +3,8 @@
 
 #include "platform/base/regional.h"
 #include "platform/mail/mail_message.h"
-#include "publishing/alerts/alert_mail.h"
-#include "publishing/alerts/mail_alerts.h"
+#include "publishing/alerts/alert_evaluation.h"
+#include "publishing/alerts/alert_sending.h"
 #include "tests/publishing/alerts/alert_rows.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/smtp_sink.h"

@@ -1,4 +1,4 @@
-#include "acquisition/decoder/tic_groups.h"
+#include "acquisition/decoder/group_checks.h"
 
 namespace tic {
 

@@ -1,8 +1,8 @@
-#include "acquisition/decoder/frame_rules.h"
+#include "acquisition/decoder/decoding_gates.h"
 
 #include "state/readings.h"
 
-namespace frame_rules {
+namespace decoding_gates {
 
 namespace {
 constexpr int32_t kCountLimit = 1000000;
@@ -42,4 +42,4 @@ int32_t nextSwitchCount(int32_t count) {
     return count + 1 >= kCountLimit ? 2 : count + 1;
 }
 
-} // namespace frame_rules
+} // namespace decoding_gates

@@ -8,7 +8,7 @@ struct Readings;
 
 // The rules that decide, for one packet, what the decoder runs and how the
 // packet is counted.
-namespace frame_rules {
+namespace decoding_gates {
 
 enum class FrameKind { none = 0, historique = 1, standard = 2, jaune = 3, contrat = 4 };
 
@@ -29,4 +29,4 @@ int32_t nextMeterCount(int32_t count);
 // The next value of the count since the last switch: 2 when it reaches 1000000.
 int32_t nextSwitchCount(int32_t count);
 
-} // namespace frame_rules
+} // namespace decoding_gates

@@ -1,4 +1,4 @@
-#include "controls/agraph_painter.h"
+#include "controls/agraph_render_cache.h"
 
 #include <cstring>
 

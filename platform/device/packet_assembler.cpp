@@ -1,4 +1,4 @@
-#include "platform/device/com_data_packet.h"
+#include "platform/device/packet_assembler.h"
 
 #include <algorithm>
 

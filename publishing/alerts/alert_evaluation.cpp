@@ -1,4 +1,4 @@
-#include "publishing/alerts/mail_alerts.h"
+#include "publishing/alerts/alert_evaluation.h"
 
 #include "platform/base/int_text.h"
 #include "platform/base/regional.h"
