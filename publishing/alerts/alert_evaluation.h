@@ -23,7 +23,8 @@ struct MailAlertsContext {
 };
 
 struct MailAlertsHooks {
-    // Sends Memo_alerte; throws MailError when the mail cannot be sent.
+    // Hands Memo_alerte over as a mail (the program queues it); a hook that
+    // throws MailError leaves the body as it is.
     std::function<void()> envoie_mail;
     // A fired row's cells changed.
     std::function<void(int row)> rangee_modifiee;

@@ -24,7 +24,8 @@ class QTimeEdit;
 
 // What the dialog asks of the main window.
 struct AlertDialogHooks {
-    // Sends Memo_alerte; throws MailError.
+    // Hands Memo_alerte over as a mail (the program queues it); a hook that
+    // throws MailError leaves the body as it is.
     std::function<void()> envoie_mail;
     // Starts Timer_mail unless it runs.
     std::function<void()> active_timer_mail;
