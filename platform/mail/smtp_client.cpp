@@ -23,14 +23,18 @@ QString failure(CURLcode code, const char* text) {
     return QStringLiteral("Envoi du mail impossible : %1").arg(details(code, text));
 }
 
+QString loginRefused() {
+    return QStringLiteral("le serveur a refusé l'identification (vérifiez l'adresse de "
+                          "l'expéditeur et le mot de passe)");
+}
+
 // What a failure means for the user, where its cause is known.
 QString meaning(CURLcode code, const SmtpReplies& replies, bool deadlinePassed) {
     if (deadlinePassed || code == CURLE_OPERATION_TIMEDOUT)
         return QStringLiteral("le serveur ne répond pas");
     switch (code) {
     case CURLE_LOGIN_DENIED:
-        return QStringLiteral("le serveur a refusé l'identification (vérifiez l'adresse de "
-                              "l'expéditeur et le mot de passe)");
+        return loginRefused();
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("le certificat du serveur n'est pas reconnu comme fiable");
     default:
@@ -41,8 +45,7 @@ QString meaning(CURLcode code, const SmtpReplies& replies, bool deadlinePassed) 
         return QStringLiteral("le serveur demande une identification (indiquez le mot de passe "
                               "de l'expéditeur)");
     case 535:
-        return QStringLiteral("le serveur a refusé l'identification (vérifiez l'adresse de "
-                              "l'expéditeur et le mot de passe)");
+        return loginRefused();
     default:
         return {};
     }
