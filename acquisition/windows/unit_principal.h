@@ -292,7 +292,7 @@ public:
     void Apropos1Click();
     void message_systray(QSystemTrayIcon::ActivationReason reason);
     void Sauv_Timer() { recorder_->Sauv_Timer(); }
-    void Cpts_Timer() { lecture_->Cpts_Timer(); }
+    void Cpts_Timer();
     void Timer_presence_signalTimer() { lecture_->Timer_presence_signalTimer(); }
     void Timer_minimiseTimer() { demarrage_auto_->Timer_minimiseTimer(); }
     void Timer_donnees_jourTimer();

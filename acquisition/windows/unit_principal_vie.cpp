@@ -111,6 +111,17 @@ void TForm1::creer_vie() {
     relier_evenements();
 }
 
+void TForm1::Cpts_Timer() {
+    try {
+        lecture_->Cpts_Timer();
+    } catch (const ComPortError&) {
+        // The interface went away during the meter switch: as after a port
+        // failure, reading starts again once it is back.
+        reprise_->arme();
+        throw;
+    }
+}
+
 void TForm1::relier_evenements() {
     connect(Timer_sauv, &QTimer::timeout, this, &TForm1::Sauv_Timer);
     connect(Timer_cpts, &QTimer::timeout, this, &TForm1::Cpts_Timer);
