@@ -1,22 +1,33 @@
 #include "recording/records/option_labels.h"
 
-#include "state/readings.h"
-
 #include <algorithm>
 #include <array>
 
 namespace {
 
+using M = MeterReadings;
+
+constexpr Colonne kHc[] = {{u"HP", u"HP2", &M::hchp}, {u"HC", u"HC2", &M::hchc}};
+constexpr Colonne kBase[] = {{u"BASE", u"BASE2", &M::base}};
+constexpr Colonne kEjp[] = {{u"EJPHN", u"EJPHN2", &M::ejphn}, {u"EJPHPM", u"EJPHPM2", &M::ejphpm}};
+constexpr Colonne kTempo[] = {
+    {u"BBRHCJB", u"BBRHCJB2", &M::bbrhcjb}, {u"BBRHPJB", u"BBRHPJB2", &M::bbrhpjb},
+    {u"BBRHCJW", u"BBRHCJW2", &M::bbrhcjw}, {u"BBRHPJW", u"BBRHPJW2", &M::bbrhpjw},
+    {u"BBRHCJR", u"BBRHCJR2", &M::bbrhcjr}, {u"BBRHPJR", u"BBRHPJR2", &M::bbrhpjr}};
+constexpr Colonne kProducteur[] = {{u"PROD", u"PROD", &M::eait}};
+constexpr Colonne kJaune[] = {{u"HPH(PM)", u"HPH2(PM)", &M::hph},
+                              {u"HCH(HH)", u"HCH2(HH)", &M::hch},
+                              {u"HPE", u"HPE2", &M::hpe},
+                              {u"HCE", u"HCE2", &M::hce}};
+
 constexpr std::array<OptionLabels, 7> kLabels{{
-    {option_code::hc, u"HP,HC,", u"HP2,HC2", u"Heures Creuses", u"HC.,", u",HC."},
-    {option_code::base, u"BASE,", u"BASE2", u"Base", u"BAS,", u",BAS"},
-    {option_code::ejp, u"EJPHN,EJPHPM,", u"EJPHN2,EJPHPM2", u"EJP", u"EJP,", u",EJP"},
-    {option_code::tempo, u"BBRHCJB,BBRHPJB,BBRHCJW,BBRHPJW,BBRHCJR,BBRHPJR,",
-     u"BBRHCJB2,BBRHPJB2,BBRHCJW2,BBRHPJW2,BBRHCJR2,BBRHPJR2", u"TEMPO", u"BBR,", u",BBR"},
-    {option_code::producteur, u"PROD,", u"PROD", u"Production", u"PROD,", u",PROD"},
-    {option_code::jaune, u"HPH(PM),HCH(HH),HPE,HCE", u"HPH2(PM),HCH2(HH),HPE2,HCE2", u"",
-     QStringView(), u",HPH(PM),HCH(HH),HPE,HCE"},
-    {option_code::inconnu, u"", u"", u"", QStringView(), u""},
+    {option_code::hc, kHc, u"Heures Creuses", u"HC.,", u",HC."},
+    {option_code::base, kBase, u"Base", u"BAS,", u",BAS"},
+    {option_code::ejp, kEjp, u"EJP", u"EJP,", u",EJP"},
+    {option_code::tempo, kTempo, u"TEMPO", u"BBR,", u",BBR"},
+    {option_code::producteur, kProducteur, u"Production", u"PROD,", u",PROD"},
+    {option_code::jaune, kJaune, u"", QStringView(), u",HPH(PM),HCH(HH),HPE,HCE"},
+    {option_code::inconnu, {}, u"", QStringView(), u""},
 }};
 
 } // namespace

@@ -15,10 +15,16 @@ constexpr QChar separateur = u';';
 
 enum class Branche { aucune, eait, base };
 
+// A meter's injected energy, none while its option was not read since
+// reading started.
+QString eait_lu(const Readings& readings, int meter) {
+    return readings.option_lue_of(meter) ? readings.cpt(meter).eait : QString();
+}
+
 Branche branche_production(const Readings& readings) {
-    if (!readings.cpt(1).eait.isEmpty() || !readings.cpt(2).eait.isEmpty())
+    if (!eait_lu(readings, 1).isEmpty() || !eait_lu(readings, 2).isEmpty())
         return Branche::eait;
-    if (readings.cpt(2).option_tarifaire == option_code::base)
+    if (readings.option_lue_of(2) && readings.cpt(2).option_tarifaire == option_code::base)
         return Branche::base;
     return Branche::aucune;
 }
@@ -47,14 +53,14 @@ std::optional<QString> valeur(Branche branche, const Readings& readings, const S
     if (branche == Branche::base)
         return QString::number(wh_index_base(readings.cpt(2).base));
     if (settings.cpt_prod == 1 || settings.cpt_prod == 2)
-        return readings.cpt(settings.cpt_prod).eait;
+        return eait_lu(readings, settings.cpt_prod);
     return std::nullopt;
 }
 
 } // namespace
 
 void enregistre_production(const Readings& readings, const Settings& settings, const Clock& clock,
-                           const QString& heure, bool creation) {
+                           const QString& heure, FileSeries& fichiers) {
     if (settings.fichier_prod_csv != 1)
         return;
     const Branche branche = branche_production(readings);
@@ -62,13 +68,10 @@ void enregistre_production(const Readings& readings, const Settings& settings, c
         return;
 
     const QString dossier = settings.repertoir_enr + QStringLiteral("/prod");
-    const QString chemin = dossier + QStringLiteral("/prod.csv");
-    if (!durable::hasContent(chemin)) {
-        if (!creation)
-            return;
+    if (!durable::exists(dossier))
         QDir().mkdir(dossier); // a failure shows when the file is created
-        durable::createOrReplaceEmpty(chemin, lignes_csv({entete(branche)}));
-    }
+    const QString chemin =
+        fichiers.fichier(dossier + QStringLiteral("/prod"), entete(branche), {entete(branche)});
     const std::optional<QString> ligne = valeur(branche, readings, settings);
     if (!ligne)
         return;

@@ -6,57 +6,67 @@
 #include "state/text_helpers.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-bool deux_compteurs(const Settings& settings) {
-    return settings.mode_interface == 1;
-}
+using M = MeterReadings;
 
-QString courants(const MeterReadings& cpt, int32_t mode_mono_tri) {
+constexpr Colonne kCourantsMono[] = {{u"I", u"I2", &M::iinst},
+                                     {u"Pap VA", u"Pap VA cpt2", &M::papp}};
+constexpr Colonne kCourantsTri[] = {{u"I ph 1", u"I2 ph 1", &M::iinst1},
+                                    {u"I ph 2", u"I2 ph 2", &M::iinst2},
+                                    {u"I ph 3", u"I2 ph 3", &M::iinst3},
+                                    {u"Pap VA", u"Pap VA cpt2", &M::papp}};
+constexpr Colonne kPuissanceJaune[] = {{u"Pap VA", u"Pap VA cpt2", &M::papp}};
+constexpr Colonne kPeriode[] = {{u"PTEC", u"PTEC", &M::ptec}};
+
+std::span<const Colonne> colonnes_courants(int32_t mode_mono_tri) {
     switch (mode_mono_tri) {
     case 1:
-        return champs_csv({cpt.iinst1, cpt.iinst2, cpt.iinst3, cpt.papp});
+        return kCourantsTri;
     case 2:
-        return champ_csv(cpt.papp);
+        return kPuissanceJaune;
     default:
-        return champs_csv({cpt.iinst, cpt.papp});
+        return kCourantsMono;
     }
 }
 
-QString periode(const MeterReadings& cpt, const Settings& settings) {
-    return settings.ptec_a_enregistrer == 1 ? u',' + champ_csv(cpt.ptec) : QString();
-}
+// A field of a row: its label in the column line and its reading.
+struct Champ {
+    QStringView etiquette;
+    const QString* valeur;
+};
 
-QString partie_donnees(const MeterReadings& cpt, int meter, const Settings& settings) {
-    return valeurs_index(cpt, cpt.option_tarifaire) + u',' +
-           courants(cpt, settings.mode_mono_tri_of(meter)) + periode(cpt, settings);
-}
-
-QString etiquettes_courants_cpt1(int32_t mode_mono_tri) {
-    switch (mode_mono_tri) {
-    case 1:
-        return QStringLiteral("I ph 1,I ph 2,I ph 3,Pap VA");
-    case 2:
-        return QStringLiteral(",Pap VA");
-    default:
-        return QStringLiteral("I,Pap VA");
+// The meters whose parts the rows carry: meter 1, and meter 2 with two meters,
+// each once its option has been read since reading started.
+std::vector<int> compteurs_enregistres(const Readings& readings, const Settings& settings) {
+    std::vector<int> compteurs;
+    for (int meter : {1, 2}) {
+        if ((meter == 1 || settings.mode_interface == 1) && readings.option_lue_of(meter))
+            compteurs.push_back(meter);
     }
+    return compteurs;
 }
 
-QString etiquettes_courants_cpt2(int32_t mode_mono_tri) {
-    switch (mode_mono_tri) {
-    case 1:
-        return QStringLiteral("I2 ph 1,I2 ph 2,I2 ph 3,Pap VA cpt2");
-    case 2:
-        return QStringLiteral("Pap VA cpt2");
-    default:
-        return QStringLiteral("I2,Pap VA cpt2");
+// The fields of a row after date and time, in order: for each recorded meter
+// its indexes under its option code, its currents under its phase type, then
+// its period when PTEC is recorded.
+std::vector<Champ> champs_enregistrement(const Readings& readings, const Settings& settings) {
+    std::vector<Champ> champs;
+    for (int meter : compteurs_enregistres(readings, settings)) {
+        const MeterReadings& cpt = readings.cpt(meter);
+        const auto ajoute = [&](std::span<const Colonne> colonnes) {
+            for (const Colonne& colonne : colonnes)
+                champs.push_back(
+                    {meter == 1 ? colonne.cpt1 : colonne.cpt2, &(cpt.*colonne.lecture)});
+        };
+        ajoute(etiquettes_option(cpt.option_tarifaire).index);
+        ajoute(colonnes_courants(settings.mode_mono_tri_of(meter)));
+        if (settings.ptec_a_enregistrer == 1)
+            ajoute(kPeriode);
     }
-}
-
-QString etiquette_ptec(const Settings& settings) {
-    return settings.ptec_a_enregistrer == 1 ? QStringLiteral(",PTEC") : QString();
+    return champs;
 }
 
 QString identite_cpt1(const MeterReadings& cpt, const QString& optarif) {
@@ -98,34 +108,17 @@ QString identite_cpt2(const MeterReadings& cpt, const QString& optarif) {
 } // namespace
 
 QString valeurs_index(const MeterReadings& cpt, int32_t option_tarifaire) {
-    switch (option_tarifaire) {
-    case option_code::hc:
-        return champs_csv({cpt.hchp, cpt.hchc});
-    case option_code::base:
-        return champ_csv(cpt.base);
-    case option_code::ejp:
-        return champs_csv({cpt.ejphn, cpt.ejphpm});
-    case option_code::tempo:
-        return champs_csv(
-            {cpt.bbrhcjb, cpt.bbrhpjb, cpt.bbrhcjw, cpt.bbrhpjw, cpt.bbrhcjr, cpt.bbrhpjr});
-    case option_code::producteur:
-        return champ_csv(cpt.eait);
-    case option_code::jaune:
-        return champs_csv({cpt.hph, cpt.hch, cpt.hpe, cpt.hce});
-    default:
-        return QString();
-    }
+    QStringList valeurs;
+    for (const Colonne& colonne : etiquettes_option(option_tarifaire).index)
+        valeurs << cpt.*colonne.lecture;
+    return champs_csv(valeurs);
 }
 
 QString ligne_csv(const Readings& readings, const Settings& settings) {
-    const MeterReadings& cpt1 = readings.cpt(1);
-    if (cpt1.option_tarifaire == option_code::inconnu)
-        return QString();
-    QString ligne = partie_donnees(cpt1, 1, settings);
-    const MeterReadings& cpt2 = readings.cpt(2);
-    if (deux_compteurs(settings) && cpt2.option_tarifaire != option_code::inconnu)
-        ligne += u',' + partie_donnees(cpt2, 2, settings);
-    return ligne;
+    QStringList valeurs;
+    for (const Champ& champ : champs_enregistrement(readings, settings))
+        valeurs << *champ.valeur;
+    return champs_csv(valeurs);
 }
 
 bool sans_donnees(const QString& partie_donnees) {
@@ -135,21 +128,18 @@ bool sans_donnees(const QString& partie_donnees) {
 
 QString ligne_identite(const Readings& readings, const Settings& settings,
                        const QString& optarif_cpt1, const QString& optarif_cpt2) {
-    QString ligne = identite_cpt1(readings.cpt(1), optarif_cpt1);
-    if (deux_compteurs(settings))
-        ligne += identite_cpt2(readings.cpt(2), optarif_cpt2);
+    QString ligne;
+    for (int meter : compteurs_enregistres(readings, settings))
+        ligne += meter == 1 ? identite_cpt1(readings.cpt(1), optarif_cpt1)
+                            : identite_cpt2(readings.cpt(2), optarif_cpt2);
     return ligne;
 }
 
 QString ligne_colonnes(const Readings& readings, const Settings& settings) {
-    QString ligne = QStringLiteral("date,hh:mm:ss,") +
-                    etiquettes_option(readings.cpt(1).option_tarifaire).colonnes_cpt1.toString() +
-                    etiquettes_courants_cpt1(settings.mode_mono_tri) + etiquette_ptec(settings);
-    if (deux_compteurs(settings))
-        ligne +=
-            u',' + etiquettes_option(readings.cpt(2).option_tarifaire).colonnes_cpt2.toString() +
-            u',' + etiquettes_courants_cpt2(settings.mode_mono_tri_cpt2) + etiquette_ptec(settings);
-    return ligne;
+    QStringList etiquettes;
+    for (const Champ& champ : champs_enregistrement(readings, settings))
+        etiquettes << champ.etiquette.toString();
+    return debut_ligne_colonnes + etiquettes.join(u',');
 }
 
 QString base_nom_fichier_enr(const Settings& settings, const Clock& clock) {

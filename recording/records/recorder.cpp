@@ -1,8 +1,6 @@
 #include "recording/records/recorder.h"
 
 #include "platform/base/regional.h"
-#include "recording/records/csv_text.h"
-#include "recording/records/durable_file.h"
 #include "recording/records/production_file.h"
 #include "recording/records/record_lines.h"
 
@@ -35,19 +33,22 @@ bool options_lues(const Readings& readings, const Settings& settings) {
 
 Recorder::Recorder(const Readings& readings, const Settings& settings, const Clock& clock,
                    RecorderHooks hooks)
-    : readings_(readings), settings_(settings), clock_(clock), hooks_(std::move(hooks)) {}
+    : readings_(readings), settings_(settings), clock_(clock), hooks_(std::move(hooks)),
+      fichiers_enr_(debut_ligne_colonnes) {}
 
 void Recorder::debut_lecture() {
     derniere_ligne_donnees.clear();
     ticks_depuis_debut_ = 0;
+    fichiers_enr_.oublie();
+    fichiers_production_.oublie();
 }
 
 void Recorder::Sauv_Timer() {
     const QString heure = regional::longTime(clock_.now().time());
-    const bool creation = creation_permise();
-
-    enregistre_ligne(heure, creation);
-    enregistre_production(readings_, settings_, clock_, heure, creation);
+    if (lignes_permises()) {
+        enregistre_ligne(heure);
+        enregistre_production(readings_, settings_, clock_, heure, fichiers_production_);
+    }
 
     if (sauv_horaire_arme == 0) {
         hooks_.regler_intervalle_sauv(une_heure_ms);
@@ -55,33 +56,28 @@ void Recorder::Sauv_Timer() {
     }
 }
 
-// Counts the tick; a new file's header describes the rows once the options of
-// the meters they cover are known, or when a meter keeps them waiting too long.
-bool Recorder::creation_permise() {
+// Counts the tick; rows describe the meters once the options of the meters
+// they cover are known, or when a meter keeps them waiting too long.
+bool Recorder::lignes_permises() {
     const int32_t attente = ticks_attente(settings_);
     if (ticks_depuis_debut_ < attente)
         ++ticks_depuis_debut_;
     return options_lues(readings_, settings_) || ticks_depuis_debut_ >= attente;
 }
 
-void Recorder::enregistre_ligne(const QString& heure, bool creation) {
+void Recorder::enregistre_ligne(const QString& heure) {
     nom_fichier_enr = base_nom_fichier_enr(settings_, clock_);
-    const QString chemin = settings_.repertoir_enr + nom_fichier_enr + QStringLiteral(".csv");
-    if (!durable::hasContent(chemin)) {
-        if (!creation)
-            return;
-        QStringList entete;
-        if (settings_.entete_csv == 0)
-            entete << ligne_version
-                   << ligne_identite(readings_, settings_, hooks_.texte_optarif(1),
-                                     hooks_.texte_optarif(2));
-        entete << ligne_colonnes(readings_, settings_);
-        durable::createOrReplaceEmpty(chemin, lignes_csv(entete));
-    }
+    const QString colonnes = ligne_colonnes(readings_, settings_);
+    QStringList entete;
+    if (settings_.entete_csv == 0)
+        entete << ligne_version
+               << ligne_identite(readings_, settings_, hooks_.texte_optarif(1),
+                                 hooks_.texte_optarif(2));
+    entete << colonnes;
 
     const QString donnees = ligne_csv(readings_, settings_);
-    durable::append(chemin, lignes_csv({regional::shortDate(clock_.now().date()) + u',' + heure +
-                                        u',' + donnees}));
+    fichiers_enr_.ajoute(settings_.repertoir_enr + nom_fichier_enr, colonnes, entete,
+                         regional::shortDate(clock_.now().date()) + u',' + heure + u',' + donnees);
     surveille_donnees_figees(donnees);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/clock.h"
+#include "recording/records/file_series.h"
 #include "state/readings.h"
 #include "state/settings_state.h"
 
@@ -29,21 +30,22 @@ public:
     Recorder(const Readings& readings, const Settings& settings, const Clock& clock,
              RecorderHooks hooks);
 
-    // One tick: appends a row to the record file (created with its header
-    // lines), resets the interface when the data have not changed since the
-    // previous row, appends to the production file and, after the first
-    // full-hour tick, sets the one-hour interval. A file that does not exist
-    // yet is created only once its header lines can describe the rows: when
-    // every meter the rows cover has had its option read since reading
+    // One tick: appends a row to the day's record file (created with its
+    // header lines), resets the interface when the data have not changed
+    // since the previous row, appends to the production file and, after the
+    // first full-hour tick, sets the one-hour interval. Rows are written
+    // once every meter they cover has had its option read since reading
     // started, or, for a meter that sends nothing, after three ticks and at
-    // least a minute of them, with what is known. Until then the tick writes
-    // nothing into that file. Raises FileError (or ConversionError from
-    // the production file); the steps after it are then skipped and the next
-    // tick tries again.
+    // least a minute of them, with what is known; until then the tick writes
+    // no row. A row whose columns are not those of the day's file goes to the
+    // newest file of the day that has them, or to a new one (NAME-2.csv...).
+    // Raises FileError (or ConversionError from the production file); the
+    // steps after it are then skipped and the next tick tries again.
     void Sauv_Timer();
 
-    // At every start of reading: empties derniere_ligne_donnees and waits
-    // afresh for the meters' options before a new file is created.
+    // At every start of reading: empties derniere_ligne_donnees, waits
+    // afresh for the meters' options before rows are written and reads the
+    // files' headers again.
     void debut_lecture();
 
     // Base name of the record file, rebuilt at every tick.
@@ -56,8 +58,8 @@ public:
     int32_t sauv_horaire_arme = 1;
 
 private:
-    bool creation_permise();
-    void enregistre_ligne(const QString& heure, bool creation);
+    bool lignes_permises();
+    void enregistre_ligne(const QString& heure);
     void surveille_donnees_figees(const QString& donnees);
 
     const Readings& readings_;
@@ -66,4 +68,6 @@ private:
     RecorderHooks hooks_;
     // Ticks since the start of reading, counted up to the end of the wait.
     int32_t ticks_depuis_debut_ = 0;
+    FileSeries fichiers_enr_;
+    FileSeries fichiers_production_;
 };

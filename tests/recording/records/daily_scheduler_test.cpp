@@ -24,6 +24,7 @@ protected:
         c2.option_tarifaire = option_code::hc;
         c2.hchp = "000111222";
         c2.hchc = "000333444";
+        readings.option_lue = {true, true};
     }
 
     SchedulerHooks hooks() {
@@ -86,7 +87,8 @@ TEST_F(DailySchedulerTest, OneThreePhaseMeterClearsOnlyTheFirstChart) {
     EXPECT_EQ(journal, std::vector<std::string>{"Clear 1"});
 }
 
-TEST_F(DailySchedulerTest, UnknownCalendarCreatesTheFileEmptyAndItNeverGetsADescriptor) {
+// The empty file is taken as new by the first row, which gets its descriptor.
+TEST_F(DailySchedulerTest, UnknownCalendarCreatesTheFileEmptyUntilARowGivesItsDescriptor) {
     readings.cpt(1).option_tarifaire = option_code::inconnu;
     tick(23, 59);
     EXPECT_TRUE(QFile::exists(path(annuel())));
@@ -96,7 +98,23 @@ TEST_F(DailySchedulerTest, UnknownCalendarCreatesTheFileEmptyAndItNeverGetsADesc
     readings.cpt(1).base = "012345678";
     readings.cpt(2).option_tarifaire = option_code::inconnu;
     tick(23, 59, 30, QDate(2012, 6, 1));
-    EXPECT_EQ(lines(annuel()), QStringList{"06,01,012345678"});
+    EXPECT_EQ(lines(annuel()), (QStringList{"BAS,1,30,CPT2 actif", "06,01,012345678"}));
+}
+
+// A day whose row another descriptor describes goes to the next file of the
+// year, and later rows to the newest file with their descriptor. A meter not
+// read since reading started has no values.
+TEST_F(DailySchedulerTest, RowOfAnotherDescriptorGoesToTheNextFileOfTheYear) {
+    tick(23, 59);
+    readings.option_lue_of(2) = false;
+    tick(23, 59, 30, QDate(2012, 6, 1));
+    readings.option_lue_of(2) = true;
+    tick(23, 59, 30, QDate(2012, 6, 2));
+    EXPECT_EQ(lines(annuel()), (QStringList{"HC.,1,30,CPT2 actif,HC.",
+                                            "05,31,012345678,001234567,000111222,000333444",
+                                            "06,02,012345678,001234567,000111222,000333444"}));
+    EXPECT_EQ(lines(QStringLiteral("2012teleinfo-2.csv")),
+              (QStringList{"HC.,1,30,CPT2 actif", "06,01,012345678,001234567"}));
 }
 
 // The tick of 23:59 came late, after midnight of the last day of the year.

@@ -12,11 +12,14 @@ protected:
     ProductionFile() {
         settings.fichier_prod_csv = 1;
         settings.cpt_prod = 2;
+        readings.option_lue = {true, true};
     }
-    void tick(bool creation = true) {
-        enregistre_production(readings, settings, clock, QStringLiteral("12:00:00"), creation);
+    void tick() {
+        enregistre_production(readings, settings, clock, QStringLiteral("12:00:00"), fichiers);
     }
     QString prod() const { return QStringLiteral("prod/prod.csv"); }
+
+    FileSeries fichiers;
 };
 
 TEST_F(ProductionFile, InjectedEnergyOfTheChosenMeter) {
@@ -43,14 +46,42 @@ TEST_F(ProductionFile, OtherProductionMeterCreatesTheFileWithoutRows) {
     EXPECT_EQ(lines(prod()), QStringList{"horloge ; PROD"});
 }
 
-TEST_F(ProductionFile, SingleRateMeter2WithoutLeadingZerosAndItsHeaderKept) {
+// Each kind of row goes to a file with its header: the base rows to the
+// file they created, the EAIT rows to the next one, and back.
+TEST_F(ProductionFile, SingleRateMeter2WithoutLeadingZerosAndEachKindInItsFile) {
     readings.cpt(2).option_tarifaire = option_code::base;
     readings.cpt(2).base = "012345678";
     tick();
     readings.cpt(2).eait = "000000042";
     tick();
+    readings.cpt(2).eait.clear();
+    tick();
     EXPECT_EQ(lines(prod()), (QStringList{"horloge ; base", "31/05/2012 12:00:00;12345678",
-                                          "31/05/2012 12:00:00;000000042"}));
+                                          "31/05/2012 12:00:00;12345678"}));
+    EXPECT_EQ(lines(QStringLiteral("prod/prod-2.csv")),
+              (QStringList{"horloge ; PROD", "31/05/2012 12:00:00;000000042"}));
+
+    // A restart finds the files as they are.
+    FileSeries relus;
+    readings.cpt(2).eait = "000000043";
+    enregistre_production(readings, settings, clock, QStringLiteral("12:00:10"), relus);
+    EXPECT_EQ(lines(QStringLiteral("prod/prod-2.csv")).last(),
+              QStringLiteral("31/05/2012 12:00:10;000000043"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("prod/prod-3.csv"))));
+}
+
+// Readings of a meter not read since reading started are those of an earlier
+// reading: they make no row.
+TEST_F(ProductionFile, MeterNotReadSinceReadingStartedCountsForNothing) {
+    readings.cpt(2).option_tarifaire = option_code::base;
+    readings.cpt(2).base = "012345678";
+    readings.cpt(2).eait = "000000042";
+    readings.option_lue_of(2) = false;
+    tick();
+    EXPECT_FALSE(QFile::exists(path(prod())));
+    readings.cpt(1).eait = "000000007";
+    tick();
+    EXPECT_EQ(lines(prod()), (QStringList{"horloge ; PROD", "31/05/2012 12:00:00;"}));
 }
 
 // A standard-mode meter 2 holds its single-rate index as a kWh text with the

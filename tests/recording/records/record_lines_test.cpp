@@ -59,6 +59,31 @@ void meter2_unknown_calendar(Readings& r, Settings& s) {
     r.cpt(2).iinst = "9";
 }
 
+// Meter 2's start values, never read: no columns, no fields.
+void meter2_not_read(Readings& r, Settings& s) {
+    s.mode_interface = 1;
+    s.ptec_a_enregistrer = 1;
+    historique_hc(r.cpt(1), "012345678", "001234567");
+    r.cpt(1).iinst = "5";
+    r.cpt(1).papp = "01150";
+    r.cpt(1).ptec = "HP..";
+    r.option_lue_of(2) = false;
+}
+
+void no_meter_read(Readings& r, Settings& s) {
+    s.mode_interface = 1;
+    r.option_lue = {false, false};
+}
+
+// A phase type that does not go with the option still gives a field per
+// column.
+void off_peak_with_yellow_phase_type(Readings& r, Settings& s) {
+    s.mode_interface = 0;
+    s.mode_mono_tri = 2;
+    historique_hc(r.cpt(1), "012345678", "001234567");
+    r.cpt(1).papp = "01150";
+}
+
 void one_meter(Readings& r, Settings& s) {
     s.mode_interface = 0;
     s.ptec_a_enregistrer = 1;
@@ -114,7 +139,12 @@ const LinesCase kLinesCases[] = {
      "date,hh:mm:ss,HPH(PM),HCH(HH),HPE,HCE,Pap VA,PTEC,BASE2,I2,Pap VA cpt2,PTEC",
      "1200,3400,560,780,36,,012345678,3,00690,TH.."},
     {"meter2_unknown_calendar", meter2_unknown_calendar,
-     "date,hh:mm:ss,BASE,I,Pap VA,,I2,Pap VA cpt2", "012345678,5,01150"},
+     "date,hh:mm:ss,BASE,I,Pap VA,I2,Pap VA cpt2", "012345678,5,01150,9,"},
+    {"meter2_not_read", meter2_not_read, "date,hh:mm:ss,HP,HC,I,Pap VA,PTEC",
+     "012345678,001234567,5,01150,HP.."},
+    {"no_meter_read", no_meter_read, "date,hh:mm:ss,", ""},
+    {"off_peak_with_yellow_phase_type", off_peak_with_yellow_phase_type,
+     "date,hh:mm:ss,HP,HC,Pap VA", "012345678,001234567,01150"},
     {"one_meter", one_meter, "date,hh:mm:ss,HP,HC,I,Pap VA,PTEC",
      "012345678,001234567,5,01150,HC.."},
     {"tempo_and_producer_three_phase", tempo_and_producer_three_phase,
@@ -123,7 +153,7 @@ const LinesCase kLinesCases[] = {
      "1,2,3,4,5,6,7,8,9,04500,000012345,1,2,3,1500"},
     {"ejp_single_phase_nothing_received", ejp_single_phase_nothing_received,
      "date,hh:mm:ss,EJPHN,EJPHPM,I,Pap VA,EJPHN2,EJPHPM2,I2,Pap VA cpt2", ",,,,,,,"},
-    {"meter1_unknown_calendar", meter1_unknown_calendar, "date,hh:mm:ss,I,Pap VA", ""},
+    {"meter1_unknown_calendar", meter1_unknown_calendar, "date,hh:mm:ss,I,Pap VA", ",01150"},
 };
 
 void PrintTo(const LinesCase& c, std::ostream* os) {
@@ -134,6 +164,7 @@ class RecordLines : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(RecordLines, ColumnLineAndDataPartFollowTheCodes) {
     Readings readings;
+    readings.option_lue = {true, true};
     Settings settings;
     GetParam().setup(readings, settings);
     EXPECT_EQ(ligne_colonnes(readings, settings), QString::fromUtf8(GetParam().colonnes));
@@ -142,6 +173,42 @@ TEST_P(RecordLines, ColumnLineAndDataPartFollowTheCodes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordLines, ::testing::ValuesIn(kLinesCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every state the meters and settings can be in gives a data part with one
+// field per label of the column line.
+TEST(RecordLines, EveryRowHasTheFieldsItsColumnLineNames) {
+    const int32_t codes[] = {option_code::hc,     option_code::base,       option_code::ejp,
+                             option_code::tempo,  option_code::producteur, option_code::jaune,
+                             option_code::inconnu};
+    Readings r;
+    Settings s;
+    int etats = 0;
+    for (int32_t code1 : codes)
+        for (int32_t code2 : codes)
+            for (int32_t phases1 : {0, 1, 2})
+                for (int32_t phases2 : {0, 1, 2})
+                    for (int lus = 0; lus < 4; ++lus)
+                        for (int32_t ptec : {0, 1})
+                            for (int32_t interface : {0, 1}) {
+                                r.cpt(1).option_tarifaire = code1;
+                                r.cpt(2).option_tarifaire = code2;
+                                r.option_lue = {(lus & 1) != 0, (lus & 2) != 0};
+                                s.mode_mono_tri = phases1;
+                                s.mode_mono_tri_cpt2 = phases2;
+                                s.ptec_a_enregistrer = ptec;
+                                s.mode_interface = interface;
+                                const QString colonnes = ligne_colonnes(r, s);
+                                ASSERT_TRUE(colonnes.startsWith(QStringLiteral("date,hh:mm:ss,")));
+                                const QString ligne =
+                                    QStringLiteral("31/05/2012,12:00:00,") + ligne_csv(r, s);
+                                ASSERT_EQ(ligne.count(u','), colonnes.count(u','))
+                                    << colonnes.toStdString() << " / " << ligne.toStdString();
+                                ASSERT_FALSE(colonnes.contains(QStringLiteral(",,")))
+                                    << colonnes.toStdString();
+                                ++etats;
+                            }
+    EXPECT_EQ(etats, 7 * 7 * 3 * 3 * 4 * 2 * 2);
+}
 
 TEST(RecordLines, DataPartWithoutReadingsIsTold) {
     EXPECT_TRUE(sans_donnees(QString()));
@@ -152,6 +219,7 @@ TEST(RecordLines, DataPartWithoutReadingsIsTold) {
 
 TEST(RecordLines, IdentityLineByOptionCode) {
     Readings r;
+    r.option_lue = {true, true};
     Settings s;
     s.mode_interface = 1;
     r.cpt(1).adco = "021234567890";
@@ -168,6 +236,10 @@ TEST(RecordLines, IdentityLineByOptionCode) {
     r.cpt(2).option_tarifaire = option_code::inconnu;
     EXPECT_TRUE(ligne_identite(r, s, hc, hc)
                     .endsWith(QStringLiteral(" -  ADCO cpt2: 029876543210 - Type d'abonnement: ")));
+
+    r.option_lue_of(2) = false;
+    EXPECT_TRUE(ligne_identite(r, s, hc, hc).endsWith(QStringLiteral("Option Heures Creuses")));
+    r.option_lue_of(2) = true;
 
     r.cpt(1).option_tarifaire = option_code::jaune;
     r.cpt(2).option_tarifaire = option_code::jaune;

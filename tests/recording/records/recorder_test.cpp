@@ -5,6 +5,9 @@
 #include "recording/records/record_lines.h"
 
 #include <QDir>
+#include <QHash>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -43,6 +46,12 @@ protected:
     }
 
     static QString fichier() { return QStringLiteral("teleinfo2012-05-31.csv"); }
+
+    void putLines(const QString& name, const QStringList& content) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cp1252::encodeLines(content));
+    }
 
     int resets = 0;
     std::vector<int32_t> intervals;
@@ -118,6 +127,25 @@ protected:
     }
 
     bool fileExists(const QString& name) const { return QFile::exists(path(name)); }
+
+    // The rows of the file, each checked to have the fields its column line
+    // names.
+    int rowsFitting(const QString& name) const {
+        const QList<QStringList> file = records(name);
+        const qsizetype colonnes = std::find_if(file.begin(), file.end(),
+                                                [](const QStringList& l) {
+                                                    return l.value(0) == QStringLiteral("date");
+                                                }) -
+                                   file.begin();
+        if (colonnes == file.size()) {
+            ADD_FAILURE() << name.toStdString() << " has no column line";
+            return 0;
+        }
+        for (qsizetype row = colonnes + 1; row < file.size(); ++row)
+            EXPECT_EQ(file[row].size(), file[colonnes].size())
+                << name.toStdString() << ": " << file[row].join(u',').toStdString();
+        return int(file.size() - colonnes - 1);
+    }
 };
 
 TEST_F(NewFileTest, LateMeterTwoGetsTheHeaderOfItsRows) {
@@ -159,17 +187,20 @@ TEST_F(NewFileTest, SilentMeterTwoHoldsTheFileBackThreeTicksAndAMinute) {
         EXPECT_FALSE(fileExists(fichier()));
         recorder.Sauv_Timer();
         ASSERT_EQ(lines(fichier()).size(), 4);
-        EXPECT_EQ(lines(fichier())[2],
-                  QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA,HP2,HC2,I2,Pap VA cpt2"));
+        EXPECT_TRUE(lines(fichier())[1].endsWith(QStringLiteral("Option Heures Creuses")));
+        EXPECT_EQ(lines(fichier())[2], QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA"));
     }
 }
 
-TEST_F(NewFileTest, RowsOfAnExistingFileGoOnAtOnce) {
+TEST_F(NewFileTest, RowsOfAnExistingFileWaitForTheMetersToo) {
     readings.option_lue = {true, true};
     recorder.Sauv_Timer();
     readings.option_lue = {false, false};
     recorder.debut_lecture();
     at(12, 0, 10);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(fichier()).size(), 4);
+    readings.option_lue = {true, true};
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(fichier()).size(), 5);
 }
@@ -191,8 +222,8 @@ TEST_F(NewFileTest, OnlyTheMetersTheRowsCoverAreWaitedFor) {
     readings.option_lue_of(2) = true;
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(nouveau).mid(2),
-              (QStringList{"date,hh:mm:ss,HP,HC,I,Pap VA,,I2,Pap VA cpt2",
-                           "01/06/2012,00:00:10,012345678,001234567,5,01150"}));
+              (QStringList{"date,hh:mm:ss,HP,HC,I,Pap VA,I2,Pap VA cpt2",
+                           "01/06/2012,00:00:10,012345678,001234567,5,01150,,"}));
 }
 
 // At a day change the new file is created at the first tick when the meters
@@ -215,7 +246,107 @@ TEST_F(NewFileTest, NewDaysFileAfterARestartWaitsForTheMetersAgain) {
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(troisieme)[2],
               QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2"));
-    EXPECT_EQ(lines(QStringLiteral("prod/prod.csv")).size(), 5);
+    // The production rows waited as well.
+    EXPECT_EQ(lines(QStringLiteral("prod/prod.csv")).size(), 4);
+}
+
+// Meter 2 read only after the wait made the day's file: the rest of the day
+// goes to a second file with meter 2's columns; after a restart of reading
+// with meter 2 silent again, the rows without it go back to the first file.
+TEST_F(NewFileTest, MeterTwoReadLateSplitsTheDayAndEveryRowFitsItsFile) {
+    recorder.debut_lecture();
+    ticks(6);
+    meter2Decoded();
+    ticks(2);
+    const QString second = QStringLiteral("teleinfo2012-05-31-2.csv");
+    EXPECT_EQ(lines(second).mid(1, 2),
+              (QStringList{"ADCO cpt1: 021234567890 - Intensit\u00e9 souscrite: 30 A - Type "
+                           "d'abonnement: Option Heures Creuses -  ADCO cpt2: 041234567890 - "
+                           "Type d'abonnement: Production",
+                           "date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2"}));
+
+    readings.option_lue = {true, false};
+    recorder.debut_lecture();
+    ticks(6);
+    readings.option_lue_of(2) = true;
+    recorder.Sauv_Timer();
+
+    EXPECT_EQ(rowsFitting(fichier()), 2);
+    EXPECT_EQ(rowsFitting(second), 3);
+    EXPECT_FALSE(fileExists(QStringLiteral("teleinfo2012-05-31-3.csv")));
+    EXPECT_EQ(lines(QStringLiteral("prod/prod.csv")).size(), 1 + 3);
+}
+
+// Where a row goes among the day's files, as a restart finds them.
+TEST_F(RecorderTest, RowGoesToTheNewestFileOfTheDayWithItsColumns) {
+    const QString colonnes = QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA,BASE2,I2,Pap VA cpt2");
+    const QString autres = QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA");
+    const QStringList entete{ligne_version, QStringLiteral("ADCO cpt1: 021234567890"), colonnes};
+    const QStringList entete_autre{ligne_version, QStringLiteral("ADCO cpt1: 021234567890"),
+                                   autres};
+    const QStringList ligne{QStringLiteral("31/05/2012,11:00:00,1")};
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, QStringList>> files;
+        const char* destination;
+    } cases[] = {
+        {"fits", {{"", entete + ligne}}, ""},
+        {"column line alone fits", {{"", QStringList{colonnes} + ligne}}, ""},
+        {"other columns", {{"", entete_autre + ligne}}, "-2"},
+        {"back to the first", {{"", entete + ligne}, {"-2", entete_autre}}, ""},
+        {"newest that fits", {{"", entete}, {"-2", entete_autre}, {"-3", entete}}, "-3"},
+        {"none fits", {{"", entete_autre}, {"-2", QStringList{autres}}}, "-3"},
+        {"no column line", {{"", QStringList{"notes", "date,HP"} + ligne}}, "-2"},
+        {"a counter file alone", {{"-2", entete}}, "-2"},
+        {"an empty last file is new", {{"", entete_autre}, {"-2", {}}}, "-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir jour;
+        settings.repertoir_enr = jour.path();
+        QHash<QString, QByteArray> avant;
+        for (const auto& [suffixe, contenu] : c.files) {
+            const QString nom = QStringLiteral("teleinfo2012-05-31%1.csv").arg(suffixe);
+            QFile file(jour.filePath(nom));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            avant.insert(nom, contenu.isEmpty() ? QByteArray() : cp1252::encodeLines(contenu));
+            file.write(avant.value(nom));
+        }
+        Recorder relance{readings, settings, clock, hooks()};
+        relance.Sauv_Timer();
+
+        const QString destination =
+            QStringLiteral("teleinfo2012-05-31%1.csv").arg(QLatin1String(c.destination));
+        QStringList attendus = avant.keys();
+        if (!avant.contains(destination))
+            attendus << destination;
+        attendus.sort();
+        EXPECT_EQ(QDir(jour.path()).entryList(QDir::Files), attendus);
+        // Files are only appended to, but for an empty one taken as new.
+        for (const QString& nom : avant.keys()) {
+            QFile file(jour.filePath(nom));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray contenu = file.readAll();
+            if (nom == destination)
+                EXPECT_TRUE(contenu.startsWith(avant.value(nom)));
+            else
+                EXPECT_EQ(contenu, avant.value(nom)) << nom.toStdString();
+        }
+        QFile file(jour.filePath(destination));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList ecrites = cp1252::splitLines(cp1252::decode(file.readAll()));
+        EXPECT_TRUE(ecrites.contains(colonnes));
+        EXPECT_EQ(ecrites.last(), QStringLiteral("31/05/2012,12:00:00,012345678,001234567,5,"
+                                                 "01150,000111222,2,00480"));
+    }
+}
+
+TEST_F(RecorderTest, CounterFileOfTheUndatedName) {
+    settings.type_nom_fichier = 0;
+    putLines(QStringLiteral("enregistrements.csv"),
+             {QStringLiteral("date,hh:mm:ss,BASE,I,Pap VA")});
+    recorder.Sauv_Timer();
+    EXPECT_EQ(lines(QStringLiteral("enregistrements-2.csv")).size(), 4);
 }
 
 // Frozen data: the second equal row is written, then the interface is reset
@@ -246,14 +377,9 @@ TEST_F(RecorderTest, ChangedDataAreRememberedAndAResetKeepsTheMemory) {
     EXPECT_TRUE(recorder.derniere_ligne_donnees.endsWith(QStringLiteral(",00500")));
 }
 
-// An empty data part (meter 1's calendar not recognised, or nothing received
-// yet) is no sign of a frozen interface.
+// A data part without readings (nothing received yet) is no sign of a frozen
+// interface.
 TEST_F(RecorderTest, EmptyDataPartNeverResets) {
-    readings.cpt(1).option_tarifaire = option_code::inconnu;
-    recorder.Sauv_Timer();
-    recorder.Sauv_Timer();
-    EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,"));
-
     readings = Readings{};
     readings.option_lue = {true, true};
     recorder.Sauv_Timer();
