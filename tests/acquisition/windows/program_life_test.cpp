@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -104,6 +105,12 @@ protected:
     }
 
     void clickLecture() { form().Button_lecture->click(); }
+
+    // Starts or stops reading; the test gives the record ticks itself.
+    void readWithTicksOfTheTest() {
+        clickLecture();
+        form().Timer_sauv->stop();
+    }
 
     bool reading() { return lecture().lecture_active == 1 && form().ComPort1->Connected(); }
 
@@ -738,6 +745,98 @@ TEST_F(ProgramTest, ALateMeterTwoGetsTheRecordHeaderOfItsRows) {
     EXPECT_EQ(header[3].count(','), header[2].count(','));
     EXPECT_TRUE(fileBytes(folder.filePath(QStringLiteral("prod/prod.csv")))
                     .startsWith("horloge ; PROD\r\n"));
+}
+
+// The rows of a record file, each of which must have the fields its column
+// line names.
+QList<QByteArray> rowsFitting(const QString& file) {
+    QList<QByteArray> lines = fileBytes(file).split('\n');
+    lines.removeAll(QByteArray());
+    const qsizetype colonnes =
+        std::find_if(lines.begin(), lines.end(),
+                     [](const QByteArray& l) { return l.startsWith("date,hh:mm:ss,"); }) -
+        lines.begin();
+    EXPECT_LT(colonnes, lines.size()) << file.toStdString() << " has no column line";
+    if (colonnes >= lines.size())
+        return {};
+    const QList<QByteArray> rows = lines.mid(colonnes + 1);
+    for (const QByteArray& row : rows)
+        EXPECT_EQ(row.count(','), lines[colonnes].count(','))
+            << file.toStdString() << ": " << lines[colonnes].toStdString() << " / "
+            << row.toStdString();
+    return rows;
+}
+
+// The program started again on the day's file, meter 2 a standard producer:
+// its first rows wait for both meters, and every row fits the file.
+TEST_F(ProgramTest, AStartOnTheDaysFileKeepsEveryRowFitting) {
+    writeSettings("PERIODE_ENR=7\r\nFICHIER_PROD_CSV=1\r\nCPT_PROD=2\r\nTYPE_NOM_FICHIER=0\r\n");
+    addInterface(wired_description, "historic-hc", "standard-prod");
+    const auto bothRead = [this] { return readings.option_lue == std::array{true, true}; };
+    startProgram();
+    readWithTicksOfTheTest();
+    ASSERT_TRUE(waitFor(bothRead));
+    form().Sauv_Timer();
+
+    program.Form1.reset();
+    readings = Readings{};
+    startProgram();
+    readWithTicksOfTheTest();
+    form().Sauv_Timer();
+    ASSERT_TRUE(waitFor(bothRead));
+    form().Sauv_Timer();
+    // Reading stopped and started again.
+    readWithTicksOfTheTest();
+    readWithTicksOfTheTest();
+    form().Sauv_Timer();
+    ASSERT_TRUE(waitFor(bothRead));
+    form().Sauv_Timer();
+
+    const QString records = folder.filePath(QStringLiteral("enregistrements.csv"));
+    EXPECT_EQ(rowsFitting(records).size(), 3);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("enregistrements-2.csv"))));
+    EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("prod/prod.csv"))).count('\n'), 1 + 3);
+}
+
+// Meter 2 gives 90 s of noise (a historic meter read as a standard one),
+// then a standard producer's frames: the day's first file has meter 1's
+// columns, the second meter 2's too, and meter 2's production goes on.
+TEST_F(ProgramTest, NoiseOnMeterTwoThenFramesSplitsTheDayIntoFilesThatFit) {
+    writeSettings("PERIODE_ENR=7\r\nFICHIER_PROD_CSV=1\r\nCPT_PROD=2\r\nTYPE_NOM_FICHIER=0\r\n");
+    const int place = addInterface(wired_description, "historic-hc", "historic-base");
+    clock.set(QDateTime(QDate(2012, 5, 31), QTime(12, 0, 0)));
+    startProgram();
+    readWithTicksOfTheTest();
+    ASSERT_TRUE(waitFor([this] { return readings.option_lue_of(1) && readings.cpt_actif == 2; }));
+    const auto tick = [this] {
+        QTest::qWait(100);
+        clock.set(clock.now().addSecs(10));
+        form().Sauv_Timer();
+    };
+    for (int second = 0; second < 90; second += 10)
+        tick();
+    EXPECT_FALSE(readings.option_lue_of(2));
+
+    std::string error;
+    ASSERT_TRUE(sim.setSource(place, 2, "standard-prod", error)) << error;
+    ASSERT_TRUE(waitFor([this] { return readings.option_lue_of(2); }));
+    tick();
+    tick();
+
+    const QList<QByteArray> first =
+        rowsFitting(folder.filePath(QStringLiteral("enregistrements.csv")));
+    EXPECT_TRUE(fileBytes(folder.filePath(QStringLiteral("enregistrements.csv")))
+                    .contains("\r\ndate,hh:mm:ss,HP,HC,I,Pap VA\r\n"));
+    EXPECT_EQ(first.size(), 9 - 5);
+    const QString second = folder.filePath(QStringLiteral("enregistrements-2.csv"));
+    EXPECT_EQ(rowsFitting(second).size(), 2);
+    EXPECT_TRUE(
+        fileBytes(second).contains("\r\ndate,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2\r\n"));
+    const QList<QByteArray> production =
+        fileBytes(folder.filePath(QStringLiteral("prod/prod.csv"))).split('\n');
+    ASSERT_EQ(production.size(), 1 + 2 + 1);
+    EXPECT_EQ(production[0], "horloge ; PROD\r");
+    EXPECT_TRUE(production[1].startsWith("31/05/2012 12:01:40;0")) << production[1].toStdString();
 }
 
 TEST_F(ProgramTest, TheFullHourRecordModeFirstWaitsForTheNextHour) {
