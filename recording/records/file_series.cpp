@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,14 +18,6 @@ constexpr qsizetype octets_entete_max = 16384;
 constexpr int lignes_entete_max = 3;
 // New files tried when another program creates each one first.
 constexpr int essais_creation = 3;
-
-// The size of the file, none when it does not exist.
-std::optional<off_t> taille(const QString& chemin) {
-    struct stat info;
-    if (::stat(QFile::encodeName(chemin).constData(), &info) != 0)
-        return std::nullopt;
-    return info.st_size;
-}
 
 // The first lines of the file. Raises FileError.
 QStringList premieres_lignes(const QString& chemin) {
@@ -81,11 +72,9 @@ std::optional<QString> FileSeries::ligne_entete_de(const QString& chemin) {
     return trouvee;
 }
 
-QString FileSeries::ajoute(const QString& base, const QString& ligne_entete,
-                           const QStringList& entete, const QString& ligne) {
-    const QString destination = fichier(base, ligne_entete, entete);
-    durable::append(destination, lignes_csv({ligne}));
-    return destination;
+void FileSeries::ajoute(const QString& base, const QString& ligne_entete, const QStringList& entete,
+                        const QString& ligne) {
+    durable::append(fichier(base, ligne_entete, entete), lignes_csv({ligne}));
 }
 
 QString FileSeries::fichier(const QString& base, const QString& ligne_entete,
@@ -95,21 +84,21 @@ QString FileSeries::fichier(const QString& base, const QString& ligne_entete,
         base_ = base;
     }
     for (int essai = 0; essai < essais_creation; ++essai) {
-        // The files of the series: the first, then each one after the
-        // previous while they follow.
+        // The first file, which may be missing, then the counter files up to
+        // the first one missing; the newest whose header line is the row's
+        // takes it.
         QString destination;
         int dernier = 0;
         bool dernier_vide = false;
         for (int rang = 1;; ++rang) {
             const QString fichier = chemin(base, rang);
-            const std::optional<off_t> octets = taille(fichier);
-            if (!octets) {
+            if (!durable::exists(fichier)) {
                 if (rang == 1)
                     continue;
                 break;
             }
             dernier = rang;
-            dernier_vide = *octets == 0;
+            dernier_vide = !durable::hasContent(fichier);
             if (dernier_vide)
                 entetes_.remove(fichier);
             else if (ligne_entete_de(fichier) == ligne_entete)

@@ -23,9 +23,9 @@ public:
     // when none is. Raises FileError.
     QString fichier(const QString& base, const QString& ligne_entete, const QStringList& entete);
 
-    // Appends `ligne` to that file and returns its path.
-    QString ajoute(const QString& base, const QString& ligne_entete, const QStringList& entete,
-                   const QString& ligne);
+    // Appends `ligne` to that file.
+    void ajoute(const QString& base, const QString& ligne_entete, const QStringList& entete,
+                const QString& ligne);
 
     // Forgets the header lines read.
     void oublie();
