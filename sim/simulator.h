@@ -28,7 +28,8 @@ struct DeviceSpec {
     ChipRecord record; // in the configuration memory and in effect at start
     int comNumber = 0; // 0: the next number after the highest in use
     std::string meter1 = "historic-base";
-    std::string meter2 = "standard-base";
+    // Both historic: what Dorvanel's default settings read.
+    std::string meter2 = "historic-hc";
     // Meter inputs of the interface's board: the one-meter interface has
     // only meter 1's, and meter2 is then "none".
     int meterInputs = 2;

@@ -47,7 +47,8 @@ Options:
                       ft232r     a new FT232R chip, "FT232R USB UART"
                     desc= replaces the USB description, com= sets the COM number
   --meter1 SOURCE   meter on line 1 (CBUS0) of the last device (default historic-base)
-  --meter2 SOURCE   meter on line 2 (CBUS1) of the last device (default standard-base)
+  --meter2 SOURCE   meter on line 2 (CBUS1) of the last device (default historic-hc;
+                    both defaults are read by Dorvanel's default TIC modes, historic)
   --control         sends one request to a running simulator, prints the reply
   --help            shows this text
 
@@ -67,7 +68,7 @@ Control requests (DEVICE is the device's place in the list above, from 0):
   STATE DEVICE, DEVICES             pins, lines, COM port and records
   LOG, CLEARLOG                     the D2XX calls made so far
 
-Example, a two-meter interface, meter 1 historic and meter 2 standard:
+Example, a two-meter interface with the default meters, both historic:
   ticsim &
   D2XX_SIM=$XDG_RUNTIME_DIR/ticsim.sock Dorvanel
   ticsim --control UNPLUG 0

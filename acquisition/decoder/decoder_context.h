@@ -24,6 +24,8 @@ struct DecoderHooks {
     std::function<void()> mail_alerte;
     // Shows the not-activated notice window without blocking.
     std::function<void()> afficher_pas_teleinfo;
+    // A packet held a historic, standard or yellow-tariff frame.
+    std::function<void()> trame_reconnue;
 };
 
 // Everything the decoder reads and writes for one packet: the shared state
@@ -42,6 +44,7 @@ struct DecoderContext {
     void graphe_pa(int meter) const {
         call(meter == 1 ? hooks.graphe_pa_cpt1 : hooks.graphe_pa_cpt2);
     }
+    void trame_reconnue() const { call(hooks.trame_reconnue); }
 
 private:
     static void call(const std::function<void()>& hook) {

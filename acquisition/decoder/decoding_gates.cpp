@@ -20,6 +20,10 @@ FrameKind frameKind(const tic::Packet& packet) {
     return FrameKind::none;
 }
 
+bool recognised(FrameKind kind) {
+    return kind == FrameKind::historique || kind == FrameKind::standard || kind == FrameKind::jaune;
+}
+
 bool dropped(int32_t trames_depuis_bascule, int32_t type_interface) {
     return trames_depuis_bascule < type_interface;
 }

@@ -14,6 +14,9 @@ enum class FrameKind { none = 0, historique = 1, standard = 2, jaune = 3, contra
 
 // "ADCO", then "ADSC", "JAUNE", "CONTRAT": the first found anywhere decides.
 FrameKind frameKind(const tic::Packet& packet);
+// A historic, standard or yellow-tariff frame: what a meter's line gives
+// when it is read at its own rate.
+bool recognised(FrameKind kind);
 
 // The first packets after each start of reading or meter switch are dropped:
 // as many as the interface kind's number (1 USB, 2 XBee).

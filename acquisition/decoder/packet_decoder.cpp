@@ -61,6 +61,8 @@ void decodePacket(DecoderContext& ctx, const tic::Packet& packet) {
         else if (kind == FrameKind::standard)
             standardReadings(ctx, packet);
     }
+    if (decoding_gates::recognised(kind))
+        ctx.trame_reconnue();
     if (const std::exception_ptr alertError = tail(ctx, kind))
         std::rethrow_exception(alertError);
 }

@@ -64,6 +64,7 @@ void ReadingControl::branche_demarrage() {
     r.trames_cpt1 = 0;
     r.trames_cpt2 = 0;
     r.option_lue = {};
+    trames_.debut_lecture();
 
     if (c_.settings.periode_sauv_ms == 1) {
         w.Timer_sauv->setInterval(delai_heure_suivante(c_.clock));
@@ -121,6 +122,7 @@ void ReadingControl::selectionne(int meter) {
         return;
     }
     c_.readings.cpt_actif = meter;
+    trames_.selection();
     regle_vitesse(meter);
     c_.widgets.zqLed_Led_verte->setLedOn(meter == 1);
     c_.widgets.zqLed_Led_jaune->setLedOn(meter == 2);
@@ -158,7 +160,9 @@ void ReadingControl::bascule_compteur() {
 }
 
 void ReadingControl::Cpts_Timer() {
-    if (c_.readings.trames_depuis_bascule > 4 && c_.settings.mode_interface == 1) {
+    const int32_t meter = c_.readings.cpt_actif;
+    const bool sans_trame = (meter == 1 || meter == 2) && trames_.sans_trame(meter);
+    if ((c_.readings.trames_depuis_bascule > 4 || sans_trame) && c_.settings.mode_interface == 1) {
         bascule_compteur();
         c_.readings.trames_depuis_bascule = 0;
     }
@@ -166,6 +170,7 @@ void ReadingControl::Cpts_Timer() {
 
 void ReadingControl::ComPort1RxBuf() {
     c_.widgets.zqLed_Led_bleu->setLedOn(true);
+    trames_.octets_recus();
     if (c_.readings.cpt_actif == 1)
         signal_cpt1 = 1;
     if (c_.readings.cpt_actif == 2)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/reading/frame_watch.h"
 #include "acquisition/reading/interface_scan.h"
 #include "acquisition/reading/reading_widgets.h"
 #include "platform/base/clock.h"
@@ -57,9 +58,14 @@ public:
     void bascule_compteur();
 
     // Handlers of Timer_cpts, the received bytes and Timer_presence_signal.
+    // A selected meter that gives no recognised frame for
+    // FrameWatch::kSansTrameMs is switched from at the tick as if its
+    // packets had come.
     void Cpts_Timer();
     void ComPort1RxBuf();
     void Timer_presence_signalTimer();
+    // The decoder recognised a frame of the selected meter.
+    void trame_reconnue() { trames_.trame_reconnue(); }
 
     // The port failed while reading: reading stops and the error is shown.
     void port_en_echec(const QString& message);
@@ -84,6 +90,7 @@ private:
     void sonde_port();
 
     ReadingContext c_;
+    FrameWatch trames_;
     // The port awaited after a reset.
     QTimer attente_port_;
     QDeadlineTimer fin_attente_port_;

@@ -171,6 +171,7 @@ void TForm1::relier_decodeur() {
                 mail_alerte();
         },
         [this] { windows_.Form_pas_teleinfo->show(); },
+        [this] { lecture_->trame_reconnue(); },
     };
     decodeur_ = std::make_unique<DecoderContext>(DecoderContext{
         readings_, settings_, etat_interface.type_interface, champs_decodeur_[0],
