@@ -15,6 +15,7 @@
 #include "state/settings_files.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_boxes.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/wait_for.h"
@@ -49,16 +50,10 @@ protected:
     void SetUp() override {
         SimulatorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        previousHandler = message_box::setHandler([this](const message_box::Box& box) {
-            boxes.append(box);
-            if (onBox)
-                onBox(box);
-        });
     }
 
     void TearDown() override {
         program.Form1.reset();
-        message_box::setHandler(previousHandler);
         SimulatorTest::TearDown();
     }
 
@@ -159,10 +154,10 @@ protected:
     Readings readings;
     std::unique_ptr<ProgramEnvironment> environment;
     ProgramWindows program;
-    QList<message_box::Box> boxes;
-    std::function<void(const message_box::Box&)> onBox;
+    RecordedBoxes recorded;
+    QList<message_box::Box>& boxes = recorded.boxes;
+    std::function<void(const message_box::Box&)>& onBox = recorded.onBox;
     std::function<void(TForm1&)> beforeShow;
-    message_box::Handler previousHandler;
 };
 
 TEST_F(ProgramTest, NoInterfaceLeavesReadingUnavailable) {
@@ -413,7 +408,9 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBac
     sim.replug(0);
     ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_TRUE(waitForPackets(1, 2));
-    EXPECT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(boxes[0].failures, 1);
+    EXPECT_EQ(boxes[0].recovery, QStringLiteral("Rétabli à 12:00"));
 }
 
 // A reading started by hand while the interface is looked for again ends the
