@@ -711,6 +711,34 @@ TEST_F(ProgramTest, WithoutARecordFolderFilesGoToTheProgramsFolder) {
         fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini"))).contains("REPERTOIR_ENR"));
 }
 
+// Record ticks that cannot write share one box, which tells when a row was
+// written again.
+TEST_F(ProgramTest, RecordFailuresShareOneBoxThatTellsWhenRowsCameBack) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([this] { return readings.option_lue == std::array{true, true}; }));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("enregistrements.csv")));
+    form().Sauv_Timer();
+    clock.set(clock.now().addSecs(70));
+    form().Sauv_Timer();
+    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(boxes[0].road, message_box::Road::RecordFiles);
+    EXPECT_EQ(boxes[0].failures, 2);
+    EXPECT_TRUE(boxes[0].latest.contains(QStringLiteral("enregistrements.csv")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(
+        boxes[0].text.contains(QStringLiteral("le premier à 12:00:00, le dernier à 12:01:10")))
+        << boxes[0].text.toStdString();
+
+    ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("enregistrements.csv")));
+    clock.set(clock.now().addSecs(60));
+    form().Sauv_Timer();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("enregistrements.csv"))));
+    EXPECT_EQ(boxes[0].recovery, QStringLiteral("Rétabli à 12:02"));
+    EXPECT_EQ(boxes.size(), 1);
+}
+
 // The demo's set-up with meter 2 silent at the start: the record and
 // production files wait for meter 2's frames, whose option their header
 // lines then describe.
