@@ -38,7 +38,7 @@ void AutoStart::Timer_minimiseTimer() {
                 echec_signale_ = true;
                 QTimer::singleShot(0, w_.Timer_minimise,
                                    [text = QString::fromStdString(error.what())] {
-                                       message_box::show(message_box::Kind::Error, text);
+                                       message_box::failed(message_box::Road::SerialPort, text);
                                    });
             }
             return;

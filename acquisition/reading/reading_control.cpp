@@ -191,7 +191,7 @@ void ReadingControl::Timer_presence_signalTimer() {
 void ReadingControl::port_en_echec(const QString& message) {
     if (lecture_active == 1)
         branche_arret();
-    message_box::show(message_box::Kind::Error, message);
+    message_box::failed(message_box::Road::SerialPort, message);
 }
 
 void ReadingControl::reset_module() {

@@ -176,8 +176,12 @@ void TForm_cfg::Button_repertoireClick() {
 void TForm_cfg::Button2Click() {
     reglages_depuis_composants();
     demarrage_a_la_connexion();
-    SettingsFiles(environment_.repertoire_programme, environment_.secrets)
-        .saveGeneralSettings(settings_);
+    // A save that fails keeps the dialog open.
+    if (!message_box::runOnRoad(message_box::Road::SettingsSaves, [this] {
+            SettingsFiles(environment_.repertoire_programme, environment_.secrets)
+                .saveGeneralSettings(settings_);
+        }))
+        return;
     eteint_lignes_compteurs();
     accept();
 }

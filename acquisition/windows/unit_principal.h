@@ -63,6 +63,8 @@ public:
     // Runs FormCreate: the tray icon, and with "start" the window reduced.
     TForm1(Settings& settings, Readings& readings, const ProgramEnvironment& environment,
            QWidget* parent = nullptr);
+    // The road boxes tell the times of the program's clock while it lives.
+    ~TForm1() override;
 
     // Links the other windows once they exist; the graphs window's close box
     // then runs affiche_masque_graphes, and the decoder writes the charts.
@@ -291,7 +293,7 @@ public:
     void Diagnostique1Click();
     void Apropos1Click();
     void message_systray(QSystemTrayIcon::ActivationReason reason);
-    void Sauv_Timer() { recorder_->Sauv_Timer(); }
+    void Sauv_Timer();
     void Cpts_Timer();
     void Timer_presence_signalTimer() { lecture_->Timer_presence_signalTimer(); }
     void Timer_minimiseTimer() { demarrage_auto_->Timer_minimiseTimer(); }

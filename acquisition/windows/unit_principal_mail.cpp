@@ -10,10 +10,21 @@
 
 #include <QTimer>
 
+namespace {
+
+// The end of a mail's exchange, told by the mail road's box.
+void fin_du_mail(const QString& erreur) {
+    if (erreur.isEmpty())
+        message_box::recovered(message_box::Road::Mail);
+    else
+        message_box::failed(message_box::Road::Mail, erreur);
+}
+
+} // namespace
+
 void TForm1::relier_alertes() {
-    mails_ = std::make_unique<FileDesMails>(
-        settings_, Memo_alerte, environment_.clock,
-        [](const QString& erreur) { message_box::show(message_box::Kind::Error, erreur); });
+    mails_ =
+        std::make_unique<FileDesMails>(settings_, Memo_alerte, environment_.clock, &fin_du_mail);
     envoie_mail = [this] { mails_->envoie_mail(); };
     alertes_ = std::make_unique<MailAlerts>(
         MailAlertsContext{StringGrid_prog, settings_, readings_, environment_.clock, Memo_alerte},
@@ -48,7 +59,7 @@ bool TForm1::envoie_mail_redemarrage() {
         // Shown once the start-up is done, so that the automatic start goes
         // on while the box waits for its click.
         QTimer::singleShot(0, this, [text = QString::fromUtf8(error.what())] {
-            message_box::show(message_box::Kind::Error, text);
+            message_box::failed(message_box::Road::Mail, text);
         });
         return false;
     }

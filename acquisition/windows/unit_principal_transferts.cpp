@@ -16,10 +16,6 @@ namespace {
 // The longest part of a reply that a box shows.
 constexpr qsizetype kShownReply = 2000;
 
-void montre_erreur(const QString& erreur) {
-    message_box::show(message_box::Kind::Error, erreur);
-}
-
 } // namespace
 
 void TForm1::CosmClick() {
@@ -41,11 +37,13 @@ void TForm1::send_Cosm() {
         },
         {},
         [this](const QString& erreur) {
-            if (erreur.isEmpty())
+            if (erreur.isEmpty()) {
+                message_box::recovered(message_box::Road::Cosm);
                 return;
+            }
             // As a tick whose upload failed: the next minute tries again.
             scheduler_->compteur_minutes_cosm = settings_.periode_cosm_min;
-            montre_erreur(erreur);
+            message_box::failed(message_box::Road::Cosm, erreur);
         });
 }
 
@@ -63,9 +61,12 @@ void TForm1::envoie_BDPV() {
         [reponse](const HttpReply& reply) { *reponse = BdpvUpload::reponse(reply); },
         [reponse](const QString& erreur) {
             if (!erreur.isEmpty())
-                montre_erreur(erreur);
+                message_box::failed(message_box::Road::Bdpv, erreur);
             else if (!reponse->ok)
-                message_box::plain(QStringLiteral("ERREUR transfert BDPV !\r") +
-                                   fitting_text::shortened(reponse->text, kShownReply));
+                message_box::failed(message_box::Road::Bdpv, message_box::Kind::Plain,
+                                    QStringLiteral("ERREUR transfert BDPV !\r") +
+                                        fitting_text::shortened(reponse->text, kShownReply));
+            else
+                message_box::recovered(message_box::Road::Bdpv);
         });
 }

@@ -10,6 +10,8 @@
 #include "acquisition/windows/unit_cfg.h"
 #include "acquisition/windows/unit_pas_teleinfo.h"
 #include "controls/zq_agraph.h"
+#include "platform/base/file_error.h"
+#include "platform/base/int_text.h"
 #include "platform/device/com_port.h"
 #include "platform/device/d2xx.h"
 #include "platform/ui/message_box.h"
@@ -44,9 +46,20 @@ QTimer* creer_timer(QObject* owner, const char* name, int ms) {
     return timer;
 }
 
+// The record timer's and the scheduler's file errors, on the record files'
+// box.
+void echec_des_fichiers(const std::exception& error) {
+    message_box::failed(message_box::Road::RecordFiles, QString::fromUtf8(error.what()));
+}
+
 } // namespace
 
+TForm1::~TForm1() {
+    message_box::setClock(nullptr);
+}
+
 void TForm1::creer_vie() {
+    message_box::setClock(&environment_.clock);
     Timer_sauv = creer_timer(this, "Timer_sauv", kRecordDesignMs);
     Timer_cpts = creer_timer(this, "Timer_cpts", kCptsMs);
     Timer_presence_signal = creer_timer(this, "Timer_presence_signal", kWatchDesignMs);
@@ -131,6 +144,7 @@ void TForm1::relier_evenements() {
     connect(Timer_mail, &QTimer::timeout, this, &TForm1::Timer_mailTimer);
     connect(ComPort1, &ComPort::rxBuf, this, [this](const QByteArray& piece) {
         ComPort1RxBuf();
+        message_box::recovered(message_box::Road::SerialPort);
         ComDataPacket1.HandleData(piece);
     });
     connect(ComPort1, &ComPort::failed, this, [this](const QString& message) {
@@ -336,11 +350,29 @@ void TForm1::Apropos1Click() {
     windows_.Form_a_propos->exec();
 }
 
+void TForm1::Sauv_Timer() {
+    try {
+        recorder_->Sauv_Timer();
+    } catch (const FileError& error) {
+        echec_des_fichiers(error);
+        return;
+    } catch (const ConversionError& error) {
+        // A production file whose last row cannot be read.
+        echec_des_fichiers(error);
+        return;
+    }
+    message_box::recovered(message_box::Road::RecordFiles);
+}
+
 void TForm1::Timer_donnees_jourTimer() {
     // Before reading ever started no record folder may be set: the yearly
     // file then goes to the program's folder, as the records would.
     prend_dossier_programme_si_vide(settings_, repertoire_programme);
-    scheduler_->Timer_donnees_jourTimer();
+    try {
+        scheduler_->Timer_donnees_jourTimer();
+    } catch (const FileError& error) {
+        echec_des_fichiers(error);
+    }
 }
 
 void TForm1::ComDataPacket1Packet(const QByteArray& packet) {

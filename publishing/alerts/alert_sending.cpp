@@ -45,9 +45,9 @@ void envoie_mail(const Settings& settings, const MailBody& Memo_alerte, const Cl
 }
 
 FileDesMails::FileDesMails(const Settings& settings, MailBody& Memo_alerte, const Clock& clock,
-                           Echec echec, QObject* parent)
+                           Fin fin, QObject* parent)
     : QObject(parent), settings_(settings), Memo_alerte_(Memo_alerte), clock_(clock),
-      echec_(std::move(echec)), exchange_(SmtpServer{}.exchangeTimeout, this) {}
+      fin_(std::move(fin)), exchange_(SmtpServer{}.exchangeTimeout, this) {}
 
 void FileDesMails::envoie_mail() {
     Mail mail{{}, mail_du_corps(settings_, Memo_alerte_, clock_), {}};
@@ -95,7 +95,7 @@ void FileDesMails::termine(Mail mail, const QString& erreur) {
             for (const QString& line : mail.message.lines + ajoutees)
                 Memo_alerte_.append(line);
         }
-        echec_(erreur);
     }
+    fin_(erreur);
     suivant();
 }

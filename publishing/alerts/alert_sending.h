@@ -31,11 +31,11 @@ void envoie_mail(const Settings& settings, const MailBody& Memo_alerte, const Cl
 // worker thread so that the event loop never waits for a server.
 class FileDesMails : public QObject {
 public:
-    // Gets the error of a mail that could not be sent, once its exchange
-    // has ended.
-    using Echec = std::function<void(const QString& erreur)>;
+    // Gets the end of each mail's exchange: an empty text once the server
+    // took the mail, else the error of a mail that could not be sent.
+    using Fin = std::function<void(const QString& erreur)>;
 
-    FileDesMails(const Settings& settings, MailBody& Memo_alerte, const Clock& clock, Echec echec,
+    FileDesMails(const Settings& settings, MailBody& Memo_alerte, const Clock& clock, Fin fin,
                  QObject* parent = nullptr);
 
     // Takes the body as it stands as the next mail, to the server of the
@@ -61,7 +61,7 @@ private:
     const Settings& settings_;
     MailBody& Memo_alerte_;
     const Clock& clock_;
-    Echec echec_;
+    Fin fin_;
     BackgroundExchange exchange_;
     std::deque<Mail> attente_;
     // The lines of the header as the last start of the body wrote them.

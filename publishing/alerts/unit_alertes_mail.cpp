@@ -485,11 +485,8 @@ void TForm_alertes_mail::Button_sauvegardeClick() {
     // Every after-delay alert is armed again, in the live table too.
     for (int row = 0; row < grid_.rowCount(); ++row)
         grid_.setCell(col_rearmement, row, QStringLiteral("0"));
-    bool saved = false;
-    avec_boite_erreur([&] {
-        files_.saveAlertSettings(settings_, grid_);
-        saved = true;
-    });
+    const bool saved = message_box::runOnRoad(
+        message_box::Road::SettingsSaves, [this] { files_.saveAlertSettings(settings_, grid_); });
     if (saved && settings_.mail_actif == 1)
         hooks_.active_timer_mail();
 }
@@ -506,11 +503,13 @@ void TForm_alertes_mail::Button_test_mailClick() {
     prend_serveur_mail();
     for (const QString& line : lignes_test_mail(settings_))
         Memo_alerte_.append(line);
-    bool sent = false;
-    avec_boite_erreur([&] {
+    // The queue tells the mail's own end; only a mail that cannot be queued
+    // fails here.
+    try {
         hooks_.envoie_mail();
-        sent = true;
-    });
-    if (sent)
-        Memo_alerte_.restart(settings_.mail_entete);
+    } catch (const std::exception& error) {
+        message_box::failed(message_box::Road::Mail, QString::fromUtf8(error.what()));
+        return;
+    }
+    Memo_alerte_.restart(settings_.mail_entete);
 }

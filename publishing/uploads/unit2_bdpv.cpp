@@ -212,7 +212,8 @@ void TForm2_BDPV::Button1Click() {
                           QStringLiteral("Réglage BDPV"));
         return;
     }
-    files_.saveBdpvSettings(settings_);
+    message_box::runOnRoad(message_box::Road::SettingsSaves,
+                           [this] { files_.saveBdpvSettings(settings_); });
 }
 
 void TForm2_BDPV::image_siteBDPVClick() {

@@ -280,7 +280,8 @@ void TForm_Cosm::Button_enregistrerClick() {
                           QStringLiteral("Config Cosm"));
         return;
     }
-    files_.saveCosmSettings(settings_, datastreams_);
+    message_box::runOnRoad(message_box::Road::SettingsSaves,
+                           [this] { files_.saveCosmSettings(settings_, datastreams_); });
 }
 
 void TForm_Cosm::Button_siteCosmClick() {

@@ -32,6 +32,8 @@
 
 namespace {
 
+using message_box::Road;
+
 const QString kPassword = QStringLiteral("s3cr3t-Mot");
 constexpr int kRecordMs = 10000;
 
@@ -217,30 +219,33 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
     EXPECT_LT(residentKiB("VmHWM:") - before, 10 * 1024) << "KiB above the level before";
     EXPECT_TRUE(form().ComPort1->Connected());
 
-    // One box per failure, each once its exchange ended.
-    EXPECT_EQ(boxesOf(message_box::Kind::Error, QStringLiteral("Envoi du mail impossible")).size(),
-              1)
-        << recorded.texts().join(u'\n').toStdString();
-    const QList<message_box::Box> httpErrors =
-        boxesOf(message_box::Kind::Error, QStringLiteral("GET ")) +
-        boxesOf(message_box::Kind::Error, QStringLiteral("POST "));
-    const QList<message_box::Box> notices =
-        boxesOf(message_box::Kind::Plain, QStringLiteral("ERREUR transfert BDPV !\r"));
+    // One box a road, each once its exchange ended.
+    const message_box::Box* mail = recorded.of(Road::Mail);
+    ASSERT_NE(mail, nullptr) << recorded.texts().join(u'\n').toStdString();
+    EXPECT_EQ(mail->kind, message_box::Kind::Error);
+    EXPECT_TRUE(mail->latest.startsWith(QStringLiteral("Envoi du mail impossible")))
+        << mail->text.toStdString();
+    EXPECT_EQ(mail->failures, 1);
     // BDPV and Cosm at 12:00, 12:01 unless the first still ran, 12:02.
     const qsizetype requests = http.received().count(" HTTP/1.");
     EXPECT_EQ(requests, m.cosmAt1201 ? 4 : 3);
+    const message_box::Box* bdpvBox = recorded.of(Road::Bdpv);
+    ASSERT_NE(bdpvBox, nullptr) << recorded.texts().join(u'\n').toStdString();
+    EXPECT_EQ(bdpvBox->failures, 1);
+    const message_box::Box* cosmBox = recorded.of(Road::Cosm);
     if (m.httpFails) {
-        EXPECT_EQ(httpErrors.size(), requests) << recorded.texts().join(u'\n').toStdString();
-        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_EQ(bdpvBox->kind, message_box::Kind::Error);
+        ASSERT_NE(cosmBox, nullptr) << recorded.texts().join(u'\n').toStdString();
+        EXPECT_EQ(cosmBox->failures, requests - 1);
     } else {
-        EXPECT_TRUE(httpErrors.isEmpty()) << recorded.texts().join(u'\n').toStdString();
-        ASSERT_EQ(notices.size(), 1);
-        EXPECT_EQ(notices[0].text,
+        EXPECT_EQ(bdpvBox->kind, message_box::Kind::Plain);
+        EXPECT_EQ(bdpvBox->text,
                   QStringLiteral("ERREUR transfert BDPV !\r") + QString(2000, u'x') + u'…');
+        EXPECT_EQ(cosmBox, nullptr) << cosmBox->text.toStdString();
     }
     // The failed mail's line waits for the next one.
     EXPECT_EQ(form().Memo_alerte.lines().size(), 2);
-    EXPECT_EQ(recorded.boxes.size(), 1 + httpErrors.size() + notices.size())
+    EXPECT_EQ(recorded.boxes.size(), m.httpFails ? 3 : 2)
         << recorded.texts().join(u'\n').toStdString();
 }
 
@@ -303,6 +308,57 @@ TEST_F(ExchangesProgramTest, TheBdpvNoticeStaysOpenWhileCosmPostsEveryMinute) {
     notice()->button(QMessageBox::Ok)->click();
     EXPECT_TRUE(waitFor([&] { return notice() == nullptr; }, 5000));
     message_box::setHandler(recording);
+}
+
+// A mail server that never greets and a Cosm that refuses each upload with
+// another reason, at the same time: one box a road, which counts the
+// failures, and Cosm's tells when it worked again.
+TEST_F(ExchangesProgramTest, TwoRoadsFailingAtOnceKeepOneBoxEach) {
+    scripted_smtp::Answers silent;
+    silent.greets = false;
+    ScriptedTcpServer smtp(scripted_smtp::script(silent));
+    LocalHttpServer http;
+    int refusals = 3;
+    http.answerWith([&refusals](const LocalHttpServer::Request&) {
+        if (refusals == 0)
+            return LocalHttpServer::Reply{};
+        --refusals;
+        return LocalHttpServer::Reply{"HTTP/1.1 503 Busy " + QByteArray::number(refusals),
+                                      "text/plain", ""};
+    });
+    writeSettings(smtp.port(), http.address());
+    startProgram();
+    TForm_alertes_mail& dialog = *form().fenetres().Form_alertes_mail;
+    dialog.show();
+    dialog.Button_test_mail->click();
+    dialog.Button_test_mail->click(); // two mails, failing one after the other
+    dialog.close();
+
+    const auto cosmAt = [&](int minute) {
+        const qsizetype before = http.requests().size();
+        tick(12, minute);
+        ASSERT_TRUE(waitFor([&] { return http.requests().size() > before; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !form().transfert_en_cours(); }, 10000));
+    };
+    for (int minute = 10; minute < 13; ++minute)
+        cosmAt(minute);
+    ASSERT_NE(recorded.of(Road::Cosm), nullptr);
+    EXPECT_EQ(recorded.of(Road::Cosm)->failures, 3);
+    EXPECT_TRUE(recorded.of(Road::Cosm)
+                    ->text.contains(QStringLiteral(
+                        "3 échecs depuis l'ouverture de ce message : le premier à 12:10:30, le "
+                        "dernier à 12:12:30")))
+        << recorded.of(Road::Cosm)->text.toStdString();
+    cosmAt(13);
+    EXPECT_EQ(recorded.of(Road::Cosm)->recovery, QStringLiteral("Rétabli à 12:13"));
+
+    ASSERT_TRUE(waitFor(
+        [&] { return recorded.of(Road::Mail) && recorded.of(Road::Mail)->failures == 2; }, 40000));
+    const message_box::Box& mail = *recorded.of(Road::Mail);
+    EXPECT_TRUE(mail.latest.startsWith(QStringLiteral("Envoi du mail impossible")))
+        << mail.text.toStdString();
+    EXPECT_TRUE(mail.recovery.isEmpty());
+    EXPECT_EQ(recorded.boxes.size(), 2) << recorded.texts().join(u'\n').toStdString();
 }
 
 // The test mail with a password to a server that offers its login without

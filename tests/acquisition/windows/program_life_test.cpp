@@ -15,6 +15,7 @@
 #include "state/settings_files.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_boxes.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/wait_for.h"
@@ -50,16 +51,10 @@ protected:
     void SetUp() override {
         SimulatorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        previousHandler = message_box::setHandler([this](const message_box::Box& box) {
-            boxes.append(box);
-            if (onBox)
-                onBox(box);
-        });
     }
 
     void TearDown() override {
         program.Form1.reset();
-        message_box::setHandler(previousHandler);
         SimulatorTest::TearDown();
     }
 
@@ -166,10 +161,10 @@ protected:
     Readings readings;
     std::unique_ptr<ProgramEnvironment> environment;
     ProgramWindows program;
-    QList<message_box::Box> boxes;
-    std::function<void(const message_box::Box&)> onBox;
+    RecordedBoxes recorded;
+    QList<message_box::Box>& boxes = recorded.boxes;
+    std::function<void(const message_box::Box&)>& onBox = recorded.onBox;
     std::function<void(TForm1&)> beforeShow;
-    message_box::Handler previousHandler;
 };
 
 TEST_F(ProgramTest, NoInterfaceLeavesReadingUnavailable) {
@@ -420,7 +415,9 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBac
     sim.replug(0);
     ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_TRUE(waitForPackets(1, 2));
-    EXPECT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(boxes[0].failures, 1);
+    EXPECT_EQ(boxes[0].recovery, QStringLiteral("Rétabli à 12:00"));
 }
 
 // A reading started by hand while the interface is looked for again ends the
@@ -719,6 +716,34 @@ TEST_F(ProgramTest, WithoutARecordFolderFilesGoToTheProgramsFolder) {
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("enregistrements.csv"))));
     EXPECT_FALSE(
         fileBytes(folder.filePath(QStringLiteral("teleinfo_cfg.ini"))).contains("REPERTOIR_ENR"));
+}
+
+// Record ticks that cannot write share one box, which tells when a row was
+// written again.
+TEST_F(ProgramTest, RecordFailuresShareOneBoxThatTellsWhenRowsCameBack) {
+    addInterface(wired_description, "historic-base", "standard-base");
+    startProgram();
+    clickLecture();
+    ASSERT_TRUE(waitFor([this] { return readings.option_lue == std::array{true, true}; }));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("enregistrements.csv")));
+    form().Sauv_Timer();
+    clock.set(clock.now().addSecs(70));
+    form().Sauv_Timer();
+    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(boxes[0].road, message_box::Road::RecordFiles);
+    EXPECT_EQ(boxes[0].failures, 2);
+    EXPECT_TRUE(boxes[0].latest.contains(QStringLiteral("enregistrements.csv")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(
+        boxes[0].text.contains(QStringLiteral("le premier à 12:00:00, le dernier à 12:01:10")))
+        << boxes[0].text.toStdString();
+
+    ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("enregistrements.csv")));
+    clock.set(clock.now().addSecs(60));
+    form().Sauv_Timer();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("enregistrements.csv"))));
+    EXPECT_EQ(boxes[0].recovery, QStringLiteral("Rétabli à 12:02"));
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 // The demo's set-up with meter 2 silent at the start: the record and

@@ -4,12 +4,12 @@
 #include "acquisition/reading/interface_scan.h"
 #include "acquisition/windows/program_environment.h"
 #include "acquisition/windows/unit_cfg.h"
-#include "platform/base/file_error.h"
 #include "platform/desktop/autostart_entry.h"
 #include "platform/ui/message_box.h"
 #include "state/settings_files.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_boxes.h"
 #include "tests/support/scoped_env.h"
 
 #include <QCheckBox>
@@ -357,9 +357,22 @@ TEST_F(SettingsDialogTest, ASettingsFileThatCannotBeWrittenKeepsTheDialogOpen) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("teleinfo_cfg.ini")));
     selectMeterLine1();
     open();
-    EXPECT_THROW(dialog.Button2->click(), FileError);
+    RecordedBoxes recorded;
+    dialog.Button2->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(meterLinesOff());
+    dialog.Button2->click();
+    ASSERT_EQ(recorded.boxes.size(), 1);
+    const message_box::Box& box = recorded.boxes[0];
+    EXPECT_EQ(box.road, message_box::Road::SettingsSaves);
+    EXPECT_EQ(box.failures, 2);
+    EXPECT_TRUE(box.latest.contains(QStringLiteral("teleinfo_cfg.ini"))) << box.text.toStdString();
+
+    // Saved once the file can be written, the box tells it.
+    ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("teleinfo_cfg.ini")));
+    dialog.Button2->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(recorded.boxes[0].recovery.startsWith(QStringLiteral("Rétabli à ")));
 }
 
 } // namespace

@@ -43,6 +43,88 @@ TEST(MessageBox, TheSameBoxIsNotOpenedTwiceWhileItIsShown) {
     EXPECT_EQ(shown, (QList<QString>{"a", "b", "a", "b"}));
 }
 
+namespace {
+
+using message_box::Road;
+
+// The clock of the road boxes' times while it lives.
+struct BoxClock {
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 28, 3))};
+    BoxClock() { message_box::setClock(&clock); }
+    ~BoxClock() { message_box::setClock(nullptr); }
+    void at(int hour, int minute, int second) {
+        clock.set(QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second)));
+    }
+};
+
+} // namespace
+
+// Two roads failing at once, each with texts that differ by a number: one box
+// a road, which tells the latest failure, the count and the times, and the
+// recovery until the next failure.
+TEST(MessageBox, EachRoadKeepsOneBoxThatTellsItsFailuresAndItsRecovery) {
+    BoxClock time;
+    RecordedBoxes recorded;
+    message_box::failed(Road::Mail, QStringLiteral("pas de réponse après 3000 ms"));
+    time.at(10, 29, 0);
+    message_box::failed(Road::Cosm, QStringLiteral("refusé (503 Busy 1)"));
+    message_box::recovered(Road::Bdpv); // no box of that road: nothing
+    time.at(10, 30, 15);
+    message_box::failed(Road::Mail, QStringLiteral("pas de réponse après 3001 ms"));
+    message_box::failed(Road::Cosm, QStringLiteral("refusé (503 Busy 2)"));
+    time.at(10, 31, 7);
+    message_box::failed(Road::Mail, QStringLiteral("pas de réponse après 3002 ms"));
+    time.at(10, 32, 40);
+    message_box::recovered(Road::Cosm);
+    time.at(10, 33, 0);
+    message_box::recovered(Road::Cosm); // still since 10:32
+
+    ASSERT_EQ(recorded.boxes.size(), 2);
+    const message_box::Box& mail = *recorded.of(Road::Mail);
+    EXPECT_EQ(mail.failures, 3);
+    EXPECT_EQ(mail.latest, QStringLiteral("pas de réponse après 3002 ms"));
+    EXPECT_EQ(mail.recovery, QString());
+    EXPECT_EQ(mail.text, QStringLiteral("pas de réponse après 3002 ms\n\n3 échecs depuis "
+                                        "l'ouverture de ce message : le premier à 10:28:03, "
+                                        "le dernier à 10:31:07"));
+    const message_box::Box& cosm = *recorded.of(Road::Cosm);
+    EXPECT_EQ(cosm.failures, 2);
+    EXPECT_EQ(cosm.latest, QStringLiteral("refusé (503 Busy 2)"));
+    EXPECT_EQ(cosm.recovery, QStringLiteral("Rétabli à 10:32"));
+    EXPECT_TRUE(cosm.text.endsWith(QStringLiteral("le premier à 10:29:00, le dernier à "
+                                                  "10:30:15\nRétabli à 10:32")))
+        << cosm.text.toStdString();
+
+    // A failure after the recovery takes its line away.
+    message_box::failed(Road::Cosm, QStringLiteral("refusé (503 Busy 3)"));
+    EXPECT_EQ(recorded.of(Road::Cosm)->failures, 3);
+    EXPECT_EQ(recorded.of(Road::Cosm)->recovery, QString());
+    EXPECT_FALSE(recorded.of(Road::Cosm)->text.contains(QStringLiteral("Rétabli")));
+}
+
+TEST(MessageBox, TheFirstFailureShowsItsTextAloneAndAClosedBoxOpensAfresh) {
+    BoxClock time;
+    RecordedBoxes recorded;
+    message_box::failed(Road::SerialPort, QStringLiteral("port fermé"));
+    ASSERT_EQ(recorded.boxes.size(), 1);
+    EXPECT_EQ(recorded.boxes[0].text, QStringLiteral("port fermé"));
+    EXPECT_EQ(recorded.boxes[0].road, Road::SerialPort);
+    EXPECT_EQ(recorded.boxes[0].failures, 1);
+    EXPECT_FALSE(recorded.boxes[0].update);
+
+    message_box::recovered(Road::SerialPort);
+    EXPECT_EQ(recorded.boxes[0].text, QStringLiteral("port fermé\n\nRétabli à 10:28"));
+    message_box::close(Road::SerialPort);
+    message_box::recovered(Road::SerialPort);
+    message_box::failed(Road::SerialPort, QStringLiteral("port fermé"));
+    ASSERT_EQ(recorded.boxes.size(), 2);
+    EXPECT_EQ(recorded.boxes[1].text, QStringLiteral("port fermé"));
+    EXPECT_EQ(recorded.boxes[1].failures, 1);
+    // A box without a road is not one of the road's.
+    message_box::plain(QStringLiteral("port fermé"));
+    EXPECT_EQ(recorded.boxes.size(), 3);
+}
+
 TEST(GuardedApplication, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn) {
     ASSERT_NE(dynamic_cast<GuardedApplication*>(QCoreApplication::instance()), nullptr);
     RecordedBoxes recorded;
@@ -136,6 +218,59 @@ TEST(MessageBox, ABoxOpensAfterTheTickThatRaisedItAndHoldsNoTimer) {
     EXPECT_TRUE(boxes[0]->isModal());
     closeAll();
     EXPECT_TRUE(openBoxes().isEmpty());
+}
+
+// The road's QMessageBox is updated in place, after the tick that raised the
+// failure; closed by its click, the next failure opens a new one.
+TEST(MessageBox, ARoadsOpenBoxIsUpdatedInPlace) {
+    BoxClock time;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks <= 3) {
+            time.at(10, 28, ticks);
+            message_box::failed(Road::Mail,
+                                QStringLiteral("pas de réponse après %1 ms").arg(2999 + ticks));
+            message_box::failed(Road::Bdpv, message_box::Kind::Plain,
+                                QStringLiteral("ERREUR transfert BDPV !\r") + QString(3000, u'x'));
+        } else if (ticks == 4) {
+            time.at(10, 32, 0);
+            message_box::recovered(Road::Mail);
+        }
+    });
+    timer.start();
+    QElapsedTimer open;
+    open.start();
+    while (ticks < 8 && open.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    timer.stop();
+    EXPECT_EQ(ticks, 8);
+    const QList<QMessageBox*> boxes = openBoxes();
+    ASSERT_EQ(boxes.size(), 2);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QMessageBox* box : boxes) {
+        if (box->text().startsWith(QStringLiteral("pas de réponse"))) {
+            EXPECT_EQ(box->text(), QStringLiteral("pas de réponse après 3002 ms\n\n3 échecs "
+                                                  "depuis l'ouverture de ce message : le premier "
+                                                  "à 10:28:01, le dernier à 10:28:03\nRétabli à "
+                                                  "10:32"));
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        } else {
+            // Cut to fit, the count line stays.
+            EXPECT_TRUE(box->text().endsWith(QStringLiteral("le dernier à 10:28:03")))
+                << box->text().right(80).toStdString();
+            EXPECT_LE(box->frameGeometry().height(), screen.height());
+        }
+        EXPECT_TRUE(box->isModal());
+    }
+    closeAll();
+    message_box::failed(Road::Mail, QStringLiteral("pas de réponse après 3003 ms"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(openBoxes().size(), 1);
+    EXPECT_EQ(openBoxes()[0]->text(), QStringLiteral("pas de réponse après 3003 ms"));
+    closeAll();
 }
 
 TEST(MessageBox, EveryBoxFitsTheScreen) {

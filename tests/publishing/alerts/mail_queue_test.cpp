@@ -31,7 +31,13 @@ protected:
     MailBody body;
     ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7))};
     QStringList errors;
-    FileDesMails mails{settings, body, clock, [this](const QString& e) { errors << e; }};
+    int sent = 0;
+    FileDesMails mails{settings, body, clock, [this](const QString& e) {
+                           if (e.isEmpty())
+                               ++sent;
+                           else
+                               errors << e;
+                       }};
 };
 
 TEST_F(MailQueueTest, MailsLeaveInOrderAndLinesAddedMeanwhileWaitForTheNext) {
@@ -47,6 +53,7 @@ TEST_F(MailQueueTest, MailsLeaveInOrderAndLinesAddedMeanwhileWaitForTheNext) {
     EXPECT_EQ(sink.messages()[1][QStringLiteral("body")].toString(), QStringLiteral("Maison\nb\n"));
     EXPECT_EQ(body.lines(), QStringList({QStringLiteral("Maison"), QStringLiteral("c")}));
     EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(sent, 2);
 }
 
 TEST_F(MailQueueTest, AFailedMailGivesItsLinesBackInFrontOfTheLaterOnes) {

@@ -166,15 +166,22 @@ TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestInTheError
     // A reply longer than a box can show is cut.
     server.replyAlways({"HTTP/1.1 200 OK", "text/html", QByteArray(5000, 'x')});
     form().envoie_BDPV();
-    ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }));
-    EXPECT_EQ(boxes[1].text, "ERREUR transfert BDPV !\r" + QString(2000, u'x') + u'…');
+    ASSERT_TRUE(waitFor([&] { return boxes[0].failures == 2; }));
+    EXPECT_EQ(boxes[0].latest, "ERREUR transfert BDPV !\r" + QString(2000, u'x') + u'…');
 
+    // The failures of the road share its open box.
     server.replyAlways({"HTTP/1.1 503 Service Unavailable", "text/html", ""});
     form().envoie_BDPV();
-    ASSERT_TRUE(waitFor([&] { return boxes.size() == 3; }));
-    EXPECT_EQ(boxes[2].kind, message_box::Kind::Error);
-    EXPECT_TRUE(boxes[2].text.contains("503")) << boxes[2].text.toStdString();
-    EXPECT_FALSE(boxes[2].text.contains(kPassword)) << boxes[2].text.toStdString();
+    ASSERT_TRUE(waitFor([&] { return boxes[0].failures == 3; }));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
+    EXPECT_TRUE(boxes[0].latest.contains("503")) << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(kPassword)) << boxes[0].text.toStdString();
+
+    server.replyAlways({"HTTP/1.1 200 OK", "text/html", "OK"});
+    form().envoie_BDPV();
+    ASSERT_TRUE(waitFor([&] { return !boxes[0].recovery.isEmpty(); }));
+    EXPECT_EQ(boxes[0].failures, 3);
 }
 
 // Reading two meters with both uploads on: the datapoints at the chosen
