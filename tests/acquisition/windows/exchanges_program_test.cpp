@@ -222,8 +222,7 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
               1)
         << recorded.texts().join(u'\n').toStdString();
     const QList<message_box::Box> httpErrors =
-        boxesOf(message_box::Kind::Error, QStringLiteral("GET ")) +
-        boxesOf(message_box::Kind::Error, QStringLiteral("POST "));
+        boxesOf(message_box::Kind::Error, QStringLiteral("Requête HTTP impossible : "));
     const QList<message_box::Box> notices =
         boxesOf(message_box::Kind::Plain, QStringLiteral("ERREUR transfert BDPV !\r"));
     // BDPV and Cosm at 12:00, 12:01 unless the first still ran, 12:02.

@@ -251,7 +251,7 @@ TEST_F(IniFileTest, OnlyRegularFilesOfAtMostTheBoundAreRead) {
         {"pipe.ini", "n'est pas un fichier ordinaire (un tube nommé)", nullptr},
         {"zero.ini", "n'est pas un fichier ordinaire (un périphérique)", nullptr},
         {"folder.ini", "n'est pas un fichier ordinaire (un dossier)", nullptr},
-        {"large.ini", "holds 16777217 bytes, more than the 16777216 bytes", nullptr},
+        {"large.ini", "contient 16777217 octets, plus que les 16777216 octets", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

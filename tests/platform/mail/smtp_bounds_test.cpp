@@ -119,7 +119,10 @@ TEST(SmtpBounds, OverlongRepliesAreReadNoFurtherThanTheirBound) {
     };
     for (const auto& script : {oneLongLine, endlessLines}) {
         ScriptedTcpServer scripted(script);
-        EXPECT_EQ(sent(server(scripted.port())),
+        // Long enough that only the size bound ends the exchange, on a busy machine too.
+        SmtpServer patient = server(scripted.port());
+        patient.exchangeTimeout = 10s;
+        EXPECT_EQ(sent(patient),
                   QStringLiteral("Envoi du mail impossible : réponse du serveur trop longue "
                                  "(127.0.0.1 port %1 ; plus de 65536 octets)")
                       .arg(scripted.port()));
