@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang clang-format
-  qt6-base-dev qt6-serialport-dev libqt6serialport6
+  qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-translations-l10n
   libftdi1-dev libusb-1.0-0-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick x11-apps xdotool

@@ -68,24 +68,25 @@ char16_t foldedUnit(QChar c) {
 
 QString typeName(mode_t mode) {
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return QStringLiteral("un dossier");
     if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
+        return QStringLiteral("un tube nommé");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
+        return QStringLiteral("un périphérique");
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("of another type");
+        return QStringLiteral("un socket");
+    return QStringLiteral("d'un autre type");
 }
 
 // Why a file of this status is not read, or nothing when it may be.
 std::optional<QString> refusal(const struct stat& status) {
     if (!S_ISREG(status.st_mode))
-        return QStringLiteral("is not a regular file (%1); settings are read from regular "
-                              "files only")
+        return QStringLiteral("n'est pas un fichier ordinaire (%1) ; les réglages ne sont lus "
+                              "que dans des fichiers ordinaires")
             .arg(typeName(status.st_mode));
     if (status.st_size > IniFile::kMaxFileSize)
-        return QStringLiteral("holds %1 bytes, more than the %2 bytes a settings file may hold")
+        return QStringLiteral("contient %1 octets, plus que les %2 octets permis à un fichier "
+                              "de réglages")
             .arg(status.st_size)
             .arg(IniFile::kMaxFileSize);
     return std::nullopt;
@@ -263,8 +264,8 @@ IniDocument IniFile::read() const {
         throw FileError(path_, systemReason());
     const QByteArray content = readCheckedFile(file, path_, kMaxFileSize + 1, refusal);
     if (content.size() > kMaxFileSize)
-        throw FileError(path_, QStringLiteral("grew beyond the %1 bytes a settings file may hold "
-                                              "while it was read")
+        throw FileError(path_, QStringLiteral("a dépassé pendant sa lecture les %1 octets "
+                                              "permis à un fichier de réglages")
                                    .arg(kMaxFileSize));
     return IniDocument(path_, content);
 }

@@ -35,5 +35,5 @@ int32_t toInt32(QStringView text) {
     if (const std::optional<int32_t> value = parseInt32(text))
         return *value;
     throw ConversionError(
-        QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+        QStringLiteral("'%1' n'est pas un nombre entier valide").arg(text).toStdString());
 }

@@ -24,13 +24,15 @@ constexpr qsizetype kNonceSize = crypto_secretbox_NONCEBYTES;
 // Why a file of this status is no key of the user's, or nothing when it may be.
 std::optional<QString> refusal(const struct stat& status) {
     if (!S_ISREG(status.st_mode))
-        return QStringLiteral("is not a regular file; the key of the stored secrets must be one");
+        return QStringLiteral("n'est pas un fichier ordinaire ; la clé des secrets enregistrés "
+                              "doit en être un");
     if (status.st_uid != ::geteuid())
-        return QStringLiteral("belongs to another user; the key of the stored secrets must be "
-                              "the user's own");
+        return QStringLiteral("appartient à un autre utilisateur ; la clé des secrets "
+                              "enregistrés doit être à l'utilisateur lui-même");
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("is open to other users (mode %1); the key of the stored secrets "
-                              "must be readable by its owner only (mode 600)")
+        return QStringLiteral("est ouvert aux autres utilisateurs (mode %1) ; la clé des "
+                              "secrets enregistrés ne doit être lisible que par son "
+                              "propriétaire (mode 600)")
             .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
     return std::nullopt;
 }
@@ -45,7 +47,8 @@ QString userConfigFolder() {
 SecretBox::SecretBox(const QString& configFolder)
     : folder_(configFolder), keyPath_(QDir(configFolder).filePath(QStringLiteral("secret.key"))) {
     if (sodium_init() < 0)
-        throw FileError(keyPath_, QStringLiteral("libsodium does not start"));
+        throw FileError(
+            keyPath_, QStringLiteral("la bibliothèque de chiffrement (libsodium) ne démarre pas"));
 }
 
 QByteArray SecretBox::seal(const QByteArray& plain) const {
@@ -62,8 +65,8 @@ std::optional<QByteArray> SecretBox::open(const QByteArray& sealed) const {
     const std::optional<Key> key = loadKey();
     if (!key)
         throw FileError(keyPath_,
-                        QStringLiteral("missing: the stored secrets sealed with it cannot "
-                                       "be read back"));
+                        QStringLiteral("absent : les secrets enregistrés avec cette clé ne "
+                                       "peuvent pas être relus"));
     if (sealed.size() < kNonceSize + qsizetype(crypto_secretbox_MACBYTES))
         return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
@@ -87,14 +90,16 @@ std::optional<SecretBox::Key> SecretBox::loadKey() const {
             return std::nullopt;
         struct stat entry {};
         if (::lstat(path.constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
-            throw FileError(keyPath_, QStringLiteral("is a symbolic link; the key of the stored "
-                                                     "secrets must be a regular file"));
+            throw FileError(keyPath_, QStringLiteral("est un lien symbolique ; la clé des "
+                                                     "secrets enregistrés doit être un fichier "
+                                                     "ordinaire"));
         errno = openErrno;
         throw FileError(keyPath_, systemReason());
     }
     const QByteArray bytes = readCheckedFile(file, keyPath_, kKeySize + 1, refusal);
     if (bytes.size() != qsizetype(kKeySize))
-        throw FileError(keyPath_, QStringLiteral("does not hold a key of %1 bytes").arg(kKeySize));
+        throw FileError(keyPath_,
+                        QStringLiteral("ne contient pas une clé de %1 octets").arg(kKeySize));
     Key key;
     std::memcpy(key.data(), bytes.constData(), kKeySize);
     return key;
@@ -112,7 +117,7 @@ SecretBox::Key SecretBox::loadOrMakeKey() const {
         if (!QDir().mkdir(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                        QFileDevice::ExeOwner) &&
             !QDir(folder_).exists())
-            throw FileError(folder_, QStringLiteral("cannot be created"));
+            throw FileError(folder_, QStringLiteral("ne peut pas être créé"));
     }
 
     QByteArray temporary = QFile::encodeName(keyPath_ + QStringLiteral(".XXXXXX"));
@@ -139,5 +144,5 @@ SecretBox::Key SecretBox::loadOrMakeKey() const {
     }
     if (const std::optional<Key> other = loadKey())
         return *other;
-    throw FileError(keyPath_, QStringLiteral("appeared and went again while it was made"));
+    throw FileError(keyPath_, QStringLiteral("est apparu puis a disparu pendant sa création"));
 }

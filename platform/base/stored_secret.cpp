@@ -18,7 +18,7 @@ QString crypt_decrypt_xor(const QString& text, const QString& key) {
 namespace {
 
 QString describe(QStringView section, QStringView key) {
-    return QStringLiteral("the secret \"%1\" of [%2]").arg(key, section);
+    return QStringLiteral("le secret \"%1\" de [%2]").arg(key, section);
 }
 
 } // namespace
@@ -42,11 +42,11 @@ QString StoredSecrets::read(const IniDocument& file, QStringView section, QStrin
             plain = box_.open(decoded.decoded);
     } catch (const FileError& error) {
         throw FileError(file.path(),
-                        what + QStringLiteral(" cannot be restored: ") + error.message());
+                        what + QStringLiteral(" ne peut pas être relu : ") + error.message());
     }
     if (!plain)
         throw FileError(file.path(),
-                        what + QStringLiteral(" does not open with the key ") + box_.keyPath());
+                        what + QStringLiteral(" ne s'ouvre pas avec la clé ") + box_.keyPath());
     return QString::fromUtf8(*plain);
 }
 
@@ -60,7 +60,8 @@ void StoredSecrets::write(IniDocument& file, QStringView section, QStringView ke
     try {
         sealed = box_.seal(secret.toUtf8());
     } catch (const FileError& error) {
-        throw FileError(file.path(), describe(section, key) + QStringLiteral(" cannot be saved: ") +
+        throw FileError(file.path(), describe(section, key) +
+                                         QStringLiteral(" ne peut pas être enregistré : ") +
                                          error.message());
     }
     file.setString(section, key,

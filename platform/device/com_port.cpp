@@ -22,7 +22,9 @@ void ComPort::Open() {
     ++opening_;
     const QString path = d2xx_port_path(port_);
     if (path.isEmpty() || !line_.open(path, baudRate_))
-        throw ComPortError("COM Port Error: Unable to open com port on " + port_.toStdString());
+        throw ComPortError(QStringLiteral("Erreur du port COM : ouverture impossible du port %1")
+                               .arg(port_)
+                               .toStdString());
     // What waited while the port was closed came from the meter selected
     // before: it must not count for the meter selected now.
     line_.clearInput();
@@ -99,6 +101,6 @@ void ComPort::closeAfterFailure(unsigned opening, const QString& reason) {
     if (opening != opening_ || !line_.isOpen())
         return;
     release();
-    emit failed(
-        QStringLiteral("COM Port Error: Unable to read com port on %1 (%2)").arg(port_, reason));
+    emit failed(QStringLiteral("Erreur du port COM : lecture impossible sur le port %1 (%2)")
+                    .arg(port_, reason));
 }

@@ -98,7 +98,7 @@ int64_t SerialLine::read(char* into, int64_t size) {
         if (count > 0)
             return count;
         if (count == 0) {
-            error_ = QStringLiteral("end of the line");
+            error_ = QStringLiteral("fin de la ligne série");
             return -1;
         }
         if (errno == EINTR)

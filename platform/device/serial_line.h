@@ -28,7 +28,7 @@ public:
     void clearInput();
     // Reads what has arrived, up to `size` bytes: their count, 0 when nothing
     // is waiting, -1 when the device failed (errorString() says why; a device
-    // that went away reads as "end of the line").
+    // that went away reads as "fin de la ligne série").
     int64_t read(char* into, int64_t size);
 
     const QString& errorString() const { return error_; }

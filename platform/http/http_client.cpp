@@ -2,6 +2,7 @@
 
 #include "platform/base/cp1252.h"
 #include "platform/exchange/connection_deadline.h"
+#include "platform/exchange/curl_failure.h"
 
 #include <curl/curl.h>
 
@@ -66,11 +67,27 @@ bool namesHeader(const QByteArray& line, const char* name) {
     return colon > 0 && line.first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// The address as errors show it: without its query, which may carry a
-// signature.
-QString shownAddress(const QByteArray& url) {
-    const qsizetype query = url.indexOf('?');
-    return QString::fromUtf8(query < 0 ? url : url.first(query));
+// The request as errors show it: its method and its address without the
+// query, which may carry a signature.
+QString shownRequest(const HttpRequest& request) {
+    const qsizetype query = request.url.indexOf('?');
+    const QByteArray address = query < 0 ? request.url : request.url.first(query);
+    return QString::fromLatin1(request.method == HttpRequest::Method::Post ? "POST " : "GET ") +
+           QString::fromUtf8(address);
+}
+
+QString failureText(const QString& why) {
+    return QStringLiteral("Requête HTTP impossible : ") + why;
+}
+
+HttpError failure(const QString& why) {
+    return HttpError(failureText(why).toStdString());
+}
+
+bool connected(CURL* curl) {
+    curl_off_t connectTime = 0;
+    return curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
+           connectTime > 0;
 }
 
 } // namespace
@@ -90,15 +107,15 @@ HttpClient::HttpClient(HttpTimeouts timeouts) : timeouts_(timeouts) {}
 
 HttpReply HttpClient::send(const HttpRequest& request) const {
     if (!initialiseCurl())
-        throw HttpError("HTTP: the network library cannot be initialised");
+        throw failure(QStringLiteral("la bibliothèque réseau ne peut pas être préparée"));
     const bool post = request.method == HttpRequest::Method::Post;
-    const QString what = QString::fromLatin1(post ? "POST " : "GET ") + shownAddress(request.url);
+    const QString what = shownRequest(request);
 
     // Declared first, so that it outlives the handle's connection.
     ConnectionDeadline deadline{std::chrono::milliseconds(timeouts_.totalMs)};
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        throw HttpError((what + QStringLiteral(": the request cannot be prepared")).toStdString());
+        throw failure(QStringLiteral("la requête ne peut pas être préparée (%1)").arg(what));
     CURL* c = curl.get();
 
     HeaderList headers;
@@ -137,27 +154,25 @@ HttpReply HttpClient::send(const HttpRequest& request) const {
 
     const CURLcode result = curl_easy_perform(c);
     const bool endedByBound = result == CURLE_WRITE_ERROR && body.full;
-    if (result != CURLE_OK && !endedByBound) {
-        // Past the deadline, whatever libcurl saw of the closed connection.
-        const CURLcode shown = deadline.passed() ? CURLE_OPERATION_TIMEDOUT : result;
-        QString reason = QString::fromUtf8(curl_easy_strerror(shown));
-        if (deadline.passed())
-            reason += QStringLiteral(": not ended within %1 ms").arg(timeouts_.totalMs);
-        else if (errorText[0] != '\0')
-            reason += QStringLiteral(": ") + QString::fromUtf8(errorText);
-        throw HttpError((what + QStringLiteral(": ") + reason).toStdString());
-    }
+    if (result != CURLE_OK && !endedByBound)
+        throw failure(
+            curl_failure::text({result, what, QString::fromUtf8(errorText), connected(c),
+                                deadline.passed(), std::chrono::milliseconds(timeouts_.connectMs),
+                                std::chrono::milliseconds(timeouts_.totalMs)}));
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     reply.status = int(status);
-    if (status < 200 || status > 299) {
-        const QString shown = statusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(status)
-                                                   : QString::fromLatin1(statusLine);
-        throw HttpError((what + QStringLiteral(": ") + shown).toStdString());
-    }
+    if (status < 200 || status > 299)
+        throw failure(
+            curl_failure::refusedReply(what, int(status), QString::fromLatin1(statusLine)));
     const char* contentType = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         reply.contentType = contentType;
     return reply;
+}
+
+QString HttpClient::noAnswer(const HttpRequest& request) const {
+    return failureText(curl_failure::noAnswer(shownRequest(request),
+                                              std::chrono::milliseconds(timeouts_.totalMs)));
 }

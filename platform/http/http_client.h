@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 // A request that did not get a successful reply: no connection, a transfer
-// that failed or ran out of time, or a status outside 200-299. The text
-// names the method and the address without its query; it never holds a
-// header or a body.
+// that failed or ran out of time, or a status outside 200-299. The French
+// text says what happened and names the method and the address without its
+// query; it never holds a header or a body.
 class HttpError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -64,6 +64,9 @@ public:
 
     // Throws HttpError.
     HttpReply send(const HttpRequest& request) const;
+    // The text of the request not ended within the overall time-out, as
+    // send gives it: for a wait that gives the request up from outside.
+    QString noAnswer(const HttpRequest& request) const;
 
 private:
     HttpTimeouts timeouts_;

@@ -1,6 +1,7 @@
 #include "platform/mail/smtp_client.h"
 
 #include "platform/exchange/connection_deadline.h"
+#include "platform/exchange/curl_failure.h"
 #include "platform/mail/smtp_replies.h"
 
 #include <QSysInfo>
@@ -8,61 +9,63 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace {
 
-// libcurl's own details when it gave some, else the text of the code.
-QString details(CURLcode code, const char* text) {
-    return QString::fromUtf8(text && *text ? text : curl_easy_strerror(code));
+QString failure(const QString& why) {
+    return QStringLiteral("Envoi du mail impossible : ") + why;
 }
 
-QString failure(CURLcode code, const char* text) {
-    return QStringLiteral("Envoi du mail impossible : %1").arg(details(code, text));
+QString notPrepared() {
+    return failure(QStringLiteral("la bibliothèque réseau ne peut pas être préparée"));
 }
 
-QString loginRefused() {
-    return QStringLiteral("le serveur a refusé l'identification (vérifiez l'adresse de "
-                          "l'expéditeur et le mot de passe)");
+QString shownServer(const SmtpServer& server) {
+    return QStringLiteral("%1 port %2").arg(server.host).arg(server.port);
 }
 
-// What a failure means for the user, where its cause is known.
-QString meaning(CURLcode code, const SmtpReplies& replies, bool deadlinePassed) {
-    if (deadlinePassed || code == CURLE_OPERATION_TIMEDOUT)
-        return QStringLiteral("le serveur ne répond pas");
-    switch (code) {
-    case CURLE_LOGIN_DENIED:
-        return loginRefused();
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("le certificat du serveur n'est pas reconnu comme fiable");
-    default:
-        break;
-    }
+// What a refusal of the server means for the user; empty when it is not a
+// refused login.
+QString loginMeaning(CURLcode code, const SmtpReplies& replies) {
+    const QString refused = QStringLiteral("le serveur a refusé l'identification (vérifiez "
+                                           "l'adresse de l'expéditeur et le mot de passe)");
+    if (code == CURLE_LOGIN_DENIED)
+        return refused;
     switch (replies.refusalCode()) {
     case 530:
         return QStringLiteral("le serveur demande une identification (indiquez le mot de passe "
                               "de l'expéditeur)");
     case 535:
-        return loginRefused();
+        return refused;
     default:
         return {};
     }
 }
 
-// The error of a failed exchange: what it means, libcurl's details and the
-// server's last refusal, the password blanked out of it.
-QString exchangeFailure(CURLcode code, const char* text, const SmtpReplies& replies,
-                        bool deadlinePassed, const QString& password) {
+// The error of a failed exchange: what it means, the server and libcurl's
+// details, then the server's last refusal, the password blanked out of it.
+// `received`: the bytes of the server's replies, those that libcurl stopped
+// at its own bound included.
+QString exchangeFailure(const CurlFailure& ended, const SmtpReplies& replies, qsizetype received,
+                        const QString& password) {
     if (replies.passwordWithheld())
-        return QStringLiteral("Envoi du mail impossible : le mot de passe n'a pas été envoyé, car "
-                              "le serveur ne propose pas de connexion chiffrée (STARTTLS) ; "
-                              "aucun mail n'est parti");
-    const QString why = meaning(code, replies, deadlinePassed);
-    QString message = QStringLiteral("Envoi du mail impossible : ") +
-                      (why.isEmpty() ? details(code, text)
-                                     : QStringLiteral("%1 (%2)").arg(why, details(code, text)));
+        return failure(QStringLiteral("le mot de passe n'a pas été envoyé, car le serveur ne "
+                                      "propose pas de connexion chiffrée (STARTTLS) ; aucun mail "
+                                      "n'est parti"));
+    const bool hang = ended.deadlinePassed || ended.code == CURLE_OPERATION_TIMEDOUT;
+    if (!hang && received > SmtpReplies::kMaxBytes)
+        return failure(curl_failure::replyTooLong(ended.address, SmtpReplies::kMaxBytes));
+    const QString login = hang ? QString() : loginMeaning(ended.code, replies);
+    QString message;
+    if (!login.isEmpty())
+        message = failure(curl_failure::text(login, ended));
+    else if (!hang && replies.refusalCode() != 0)
+        message = failure(curl_failure::text(QStringLiteral("le serveur a refusé le mail"), ended));
+    else
+        message = failure(curl_failure::text(ended));
     QString reply = replies.refusal();
     if (!password.isEmpty())
         reply.replace(password, QStringLiteral("****"));
@@ -139,11 +142,17 @@ List recipientList(const QStringList& to) {
         curl_slist* longer =
             curl_slist_append(list.get(), ("<" + address.toLatin1() + ">").constData());
         if (!longer)
-            throw MailError(failure(CURLE_OUT_OF_MEMORY, nullptr));
+            throw std::bad_alloc();
         list.release();
         list.reset(longer);
     }
     return list;
+}
+
+qsizetype replyBytes(CURL* easy) {
+    long bytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &bytes);
+    return qsizetype(bytes);
 }
 
 bool connected(CURL* easy) {
@@ -184,11 +193,11 @@ std::optional<CURLcode> run(CURLM* multi, CURL* easy, std::chrono::milliseconds 
 void sendMail(const SmtpServer& server, const MailMessage& message) {
     mail_message::checkAddress(message.from);
     if (message.to.isEmpty())
-        throw MailError(QStringLiteral("Envoi du mail impossible : aucun destinataire"));
+        throw MailError(failure(QStringLiteral("aucun destinataire")));
     for (const QString& address : message.to)
         mail_message::checkAddress(address);
     if (!initialiseCurl())
-        throw MailError(failure(CURLE_FAILED_INIT, nullptr));
+        throw MailError(notPrepared());
 
     Url url = serverUrl(server);
     List recipients = recipientList(message.to);
@@ -206,7 +215,7 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     Easy easy(curl_easy_init());
     Multi multi(curl_multi_init());
     if (!easy || !multi)
-        throw MailError(failure(CURLE_FAILED_INIT, nullptr));
+        throw MailError(notPrepared());
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_CURLU, url.get());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -251,16 +260,14 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     }
     if (!result)
         throw MailError(
-            QStringLiteral("Envoi du mail impossible : pas de connexion à %1 port %2 en %3 ms")
-                .arg(server.host)
-                .arg(server.port)
-                .arg(server.connectTimeout.count()));
-    if (*result != CURLE_OK) {
-        // Past the deadline, whatever libcurl saw of the closed connection.
-        if (deadline.passed())
-            std::snprintf(text, sizeof text, "exchange timed out after %lld ms",
-                          static_cast<long long>(server.exchangeTimeout.count()));
+            failure(curl_failure::noConnection(shownServer(server), server.connectTimeout)));
+    if (*result != CURLE_OK)
         throw MailError(
-            exchangeFailure(*result, text, replies, deadline.passed(), server.password));
-    }
+            exchangeFailure({*result, shownServer(server), QString::fromUtf8(text), connected(e),
+                             deadline.passed(), server.connectTimeout, server.exchangeTimeout},
+                            replies, replyBytes(e), server.password));
+}
+
+QString noAnswer(const SmtpServer& server) {
+    return failure(curl_failure::noAnswer(shownServer(server), server.exchangeTimeout));
 }

@@ -38,3 +38,7 @@ struct SmtpServer {
 // time; its text says what the failure means where the cause is known and
 // gives the server's refusal.
 void sendMail(const SmtpServer& server, const MailMessage& message);
+
+// The error of an exchange not ended within its bound, as sendMail gives it:
+// for a wait that gives the mail up from outside.
+QString noAnswer(const SmtpServer& server);

@@ -14,9 +14,11 @@ bool offers(const QByteArray& line, const char* keyword) {
 } // namespace
 
 size_t SmtpReplies::take(char* data, size_t size, size_t count, void* self) {
+    auto* replies = static_cast<SmtpReplies*>(self);
     const size_t length = size * count;
-    const bool goOn =
-        static_cast<SmtpReplies*>(self)->line(QByteArray(data, qsizetype(length)).trimmed());
+    replies->received_ += qsizetype(length);
+    const bool goOn = replies->received_ <= kMaxBytes &&
+                      replies->line(QByteArray(data, qsizetype(length)).trimmed());
     return goOn ? length : 0;
 }
 

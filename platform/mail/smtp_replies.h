@@ -12,6 +12,10 @@
 // refuses the STARTTLS it offered.
 class SmtpReplies {
 public:
+    // The most that the replies of one exchange may hold; a server that
+    // sends more is not read further.
+    static constexpr qsizetype kMaxBytes = 64 * 1024;
+
     explicit SmtpReplies(bool protectPassword) : protect_(protectPassword) {}
 
     // libcurl's header callback; `self` is the SmtpReplies. A count other
@@ -46,4 +50,5 @@ private:
     bool offersStartTls_ = false;
     bool offersAuth_ = false;
     bool withheld_ = false;
+    qsizetype received_ = 0;
 };

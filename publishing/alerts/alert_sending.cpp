@@ -68,10 +68,7 @@ void FileDesMails::suivant() {
         return;
     Mail mail = std::move(attente_.front());
     attente_.pop_front();
-    const QString abandon =
-        QStringLiteral("Envoi du mail impossible : le serveur ne répond pas (échange non terminé "
-                       "en %1 s)")
-            .arg(mail.serveur.exchangeTimeout.count() / 1000);
+    const QString abandon = noAnswer(mail.serveur);
     // A mail that cannot be tried fails the same way, once the caller's
     // handler has returned.
     exchange_.start(

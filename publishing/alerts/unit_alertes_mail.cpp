@@ -86,7 +86,8 @@ QTimeEdit* timePicker(QWidget* parent, const char* name, const QRect& geometry) 
 QTime heure_cellule(const QString& texte) {
     if (const std::optional<QTime> time = regional::readTime(texte))
         return *time;
-    throw ConversionError(QStringLiteral("'%1' is not a valid time").arg(texte).toStdString());
+    throw ConversionError(
+        QStringLiteral("'%1' n'est pas une heure valide").arg(texte).toStdString());
 }
 
 } // namespace

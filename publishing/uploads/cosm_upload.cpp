@@ -20,8 +20,9 @@ constexpr QStringView kRoot =
 int32_t valeurSurveillee(const Readings& readings, int32_t quantity, int32_t meterIndex, int row) {
     const int64_t entry = int64_t(quantity) * 2 + meterIndex;
     if (entry < 0 || entry >= int64_t(readings.valeurs_surveillees.size()))
-        throw std::out_of_range(QStringLiteral("Datastream row %1: quantity %2 of meter index %3 "
-                                               "is not a monitored value")
+        throw std::out_of_range(QStringLiteral("Ligne %1 des datastreams : la grandeur %2 "
+                                               "du compteur d'indice %3 n'est pas une "
+                                               "valeur surveillée")
                                     .arg(row)
                                     .arg(quantity)
                                     .arg(meterIndex)

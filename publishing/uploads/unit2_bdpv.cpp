@@ -201,8 +201,9 @@ void TForm2_BDPV::Button1Click() {
     const std::optional<QString> heure = Mask_H_BDPV->heureMinute();
     const std::optional<BdpvTime> time = heure ? bdpvSendTime(*heure) : std::nullopt;
     if (!time)
-        throw ConversionError(
-            QStringLiteral("'%1' is not a valid time").arg(Mask_H_BDPV->text()).toStdString());
+        throw ConversionError(QStringLiteral("'%1' n'est pas une heure valide")
+                                  .arg(Mask_H_BDPV->text())
+                                  .toStdString());
     settings_.heure_envoie_bdpv = *heure;
     settings_.bdpv_heure = time->heure;
     settings_.bdpv_minute = time->minute;

@@ -34,9 +34,7 @@ void UploadRun::etape(int step) {
         return;
     }
     auto reply = std::make_shared<HttpReply>();
-    const QString abandon = QStringLiteral("%1: no reply in %2 ms")
-                                .arg(QString::fromUtf8(request->url.split('?').first()))
-                                .arg(client_.timeouts().totalMs);
+    const QString abandon = client_.noAnswer(*request);
     exchange_.start(
         [client = client_, request = *request, reply] { *reply = client.send(request); },
         [this, step, reply](const QString& erreur) {

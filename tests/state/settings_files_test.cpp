@@ -424,16 +424,18 @@ TEST_F(SettingsFilesTest, ASettingsFileThatIsNoRegularFileIsReportedAndTheDefaul
         std::function<void()> make;
         const char* reason;
     } cases[] = {
-        {"folder", [&] { QDir(program_.path()).mkdir("teleinfo_cfg.ini"); }, "is not a regular"},
-        {"pipe", [&] { ::mkfifo(entry.constData(), 0600); }, "is not a regular"},
-        {"link to /dev/zero", [&] { QFile::link("/dev/zero", teleinfo()); }, "is not a regular"},
+        {"folder", [&] { QDir(program_.path()).mkdir("teleinfo_cfg.ini"); },
+         "n'est pas un fichier ordinaire"},
+        {"pipe", [&] { ::mkfifo(entry.constData(), 0600); }, "n'est pas un fichier ordinaire"},
+        {"link to /dev/zero", [&] { QFile::link("/dev/zero", teleinfo()); },
+         "n'est pas un fichier ordinaire"},
         {"too large",
          [&] {
              QFile file(teleinfo());
              file.open(QIODevice::WriteOnly);
              file.resize(IniFile::kMaxFileSize + 1);
          },
-         "holds 16777217 bytes"},
+         "contient 16777217 octets"},
     };
     put(alertes(), "[CONFIG_MAIL]\r\nSMTP=smtp.example.org\r\n");
     for (const auto& c : cases) {
@@ -476,14 +478,14 @@ TEST_F(SettingsFilesTest, ASaveWhoseSecretCannotBeSealedIsRefusedAndLeavesTheFil
         const char* reason;
     } cases[] = {
         {"dangling link", [&] { QFile::link(config_.filePath("gone.key"), keyPath); },
-         "is a symbolic link"},
+         "est un lien symbolique"},
         {"mode 0644",
          [&] {
              putFileBytes(keyPath, QByteArray(32, 'k'));
              QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner |
                                                 QFile::ReadGroup | QFile::ReadOther);
          },
-         "is open to other users (mode 0644)"},
+         "est ouvert aux autres utilisateurs (mode 0644)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,7 +496,8 @@ TEST_F(SettingsFilesTest, ASaveWhoseSecretCannotBeSealedIsRefusedAndLeavesTheFil
             FAIL() << "the save went through";
         } catch (const FileError& error) {
             EXPECT_TRUE(error.message().startsWith(
-                alertes() + ": the secret \"PASSWORD\" of [CONFIG_MAIL] cannot be saved: " +
+                alertes() +
+                ": le secret \"PASSWORD\" de [CONFIG_MAIL] ne peut pas être enregistré : " +
                 keyPath + ": " + c.reason))
                 << error.what();
             EXPECT_FALSE(error.message().contains("hidden-secret"));

@@ -400,8 +400,8 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBac
     QTest::qWait(300);
     ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
-    EXPECT_TRUE(
-        boxes[0].text.startsWith(QStringLiteral("COM Port Error: Unable to read com port on COM")));
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QStringLiteral("Erreur du port COM : lecture impossible sur le port COM")));
     EXPECT_FALSE(form().ComPort1->Connected());
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
     EXPECT_FALSE(form().zqLed_Led_bleu->LedOn());
@@ -463,7 +463,7 @@ TEST_F(ProgramTest, APortThatDoesNotComeBackAfterAResetFailsTheStartOnce) {
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     QTest::qWait(1500);
     const QString port = form().ComPort1->Port();
-    EXPECT_EQ(boxTexts(), QStringList{"COM Port Error: Unable to open com port on " + port});
+    EXPECT_EQ(boxTexts(), QStringList{"Erreur du port COM : ouverture impossible du port " + port});
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_EQ(lecture().lecture_active, 0);
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
@@ -477,8 +477,8 @@ TEST_F(ProgramTest, APortThatCannotBeReopenedAtASwitchStopsReadingCleanly) {
     form().ComPort1->setPort(QStringLiteral("COM99")); // no such port
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     QTest::qWait(300);
-    EXPECT_EQ(boxTexts(),
-              QStringList{QStringLiteral("COM Port Error: Unable to open com port on COM99")});
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "Erreur du port COM : ouverture impossible du port COM99")});
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_EQ(lecture().lecture_active, 0);
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
@@ -508,7 +508,8 @@ TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxForTheRun) {
     const int ticksAtClose = ticks;
     ASSERT_TRUE(waitFor([&] { return ticks >= ticksAtClose + 3; }));
     ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
-    EXPECT_EQ(boxes[0].text, QStringLiteral("COM Port Error: Unable to open com port on COM99"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Erreur du port COM : ouverture impossible du port COM99"));
     EXPECT_EQ(form().Timer_minimise->interval(), 1000);
     EXPECT_FALSE(reading());
     EXPECT_FALSE(form().Timer_presence_signal->isActive());

@@ -248,10 +248,10 @@ TEST_F(IniFileTest, OnlyRegularFilesOfAtMostTheBoundAreRead) {
         {"plain.ini", nullptr, "v"},
         {"link.ini", nullptr, "v"},
         {"bound.ini", nullptr, ""},
-        {"pipe.ini", "is not a regular file (a named pipe)", nullptr},
-        {"zero.ini", "is not a regular file (a device)", nullptr},
-        {"folder.ini", "is not a regular file (a folder)", nullptr},
-        {"large.ini", "holds 16777217 bytes, more than the 16777216 bytes", nullptr},
+        {"pipe.ini", "n'est pas un fichier ordinaire (un tube nommé)", nullptr},
+        {"zero.ini", "n'est pas un fichier ordinaire (un périphérique)", nullptr},
+        {"folder.ini", "n'est pas un fichier ordinaire (un dossier)", nullptr},
+        {"large.ini", "contient 16777217 octets, plus que les 16777216 octets", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +262,7 @@ TEST_F(IniFileTest, OnlyRegularFilesOfAtMostTheBoundAreRead) {
         } catch (const FileError& error) {
             ASSERT_NE(c.reason, nullptr) << error.what();
             EXPECT_EQ(error.path(), path(c.name));
-            EXPECT_TRUE(error.reason().startsWith(QString::fromLatin1(c.reason))) << error.what();
+            EXPECT_TRUE(error.reason().startsWith(QString::fromUtf8(c.reason))) << error.what();
         }
     }
 }

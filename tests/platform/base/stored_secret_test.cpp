@@ -94,16 +94,16 @@ TEST_F(StoredSecretsTest, AnythingButAPrivateKeyFileOfTheUsersIsRefused) {
         const char* reason;
     };
     std::vector<Case> cases = {
-        {"dangling link", [&] { QFile::link(nowhere, keyPath()); }, "is a symbolic link"},
-        {"link to a key", [&] { QFile::link(elsewhere, keyPath()); }, "is a symbolic link"},
+        {"dangling link", [&] { QFile::link(nowhere, keyPath()); }, "est un lien symbolique"},
+        {"link to a key", [&] { QFile::link(elsewhere, keyPath()); }, "est un lien symbolique"},
         {"mode 0644", [&] { putKey(key, owner | QFile::ReadGroup | QFile::ReadOther); },
-         "is open to other users (mode 0644)"},
-        {"short key", [&] { putKey(key.left(16), owner); }, "does not hold a key of 32 bytes"},
-        {"long key", [&] { putKey(key + 'x', owner); }, "does not hold a key of 32 bytes"},
-        {"empty key", [&] { putKey({}, owner); }, "does not hold a key of 32 bytes"},
+         "est ouvert aux autres utilisateurs (mode 0644)"},
+        {"short key", [&] { putKey(key.left(16), owner); }, "ne contient pas une clé de 32 octets"},
+        {"long key", [&] { putKey(key + 'x', owner); }, "ne contient pas une clé de 32 octets"},
+        {"empty key", [&] { putKey({}, owner); }, "ne contient pas une clé de 32 octets"},
         {"pipe", [&] { ::mkfifo(QFile::encodeName(keyPath()).constData(), 0600); },
-         "is not a regular file"},
-        {"folder", [&] { QDir().mkdir(keyPath()); }, "is not a regular file"},
+         "n'est pas un fichier ordinaire"},
+        {"folder", [&] { QDir().mkdir(keyPath()); }, "n'est pas un fichier ordinaire"},
     };
     if (::geteuid() == 0) {
         cases.push_back(
@@ -112,7 +112,7 @@ TEST_F(StoredSecretsTest, AnythingButAPrivateKeyFileOfTheUsersIsRefused) {
                  putKey(key, owner);
                  ASSERT_EQ(::chown(QFile::encodeName(keyPath()).constData(), 65534, 65534), 0);
              },
-             "belongs to another user"});
+             "appartient à un autre utilisateur"});
     }
 
     for (const Case& c : cases) {
@@ -127,8 +127,8 @@ TEST_F(StoredSecretsTest, AnythingButAPrivateKeyFileOfTheUsersIsRefused) {
             FAIL() << "a secret was sealed";
         } catch (const FileError& error) {
             EXPECT_EQ(error.path(), file_.path());
-            EXPECT_TRUE(error.reason().startsWith("the secret \"PASSWORD\" of [CONFIG_MAIL] "
-                                                  "cannot be saved: " +
+            EXPECT_TRUE(error.reason().startsWith("le secret \"PASSWORD\" de [CONFIG_MAIL] "
+                                                  "ne peut pas être enregistré : " +
                                                   expected))
                 << error.what();
             EXPECT_FALSE(error.message().contains(kSecret));
@@ -153,7 +153,7 @@ TEST_F(StoredSecretsTest, ASecretSealedWithAnotherKeyGivesAnErrorNamingTheSettin
         FAIL() << "a secret opened with the wrong key";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), file_.path());
-        EXPECT_TRUE(error.reason().contains("\"PASSWORD\" of [CONFIG_MAIL]")) << error.what();
+        EXPECT_TRUE(error.reason().contains("\"PASSWORD\" de [CONFIG_MAIL]")) << error.what();
         EXPECT_FALSE(error.message().contains(kSecret));
     }
 

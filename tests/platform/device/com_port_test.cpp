@@ -92,7 +92,7 @@ TEST_F(ComPortTest, APortThatDoesNotExistCannotBeOpened) {
         port.Open();
         FAIL() << "opened";
     } catch (const ComPortError& error) {
-        EXPECT_STREQ(error.what(), "COM Port Error: Unable to open com port on COM99");
+        EXPECT_STREQ(error.what(), "Erreur du port COM : ouverture impossible du port COM99");
     }
     EXPECT_FALSE(port.Connected());
 }
@@ -105,8 +105,8 @@ TEST_F(ComPortTest, AnUnpluggedInterfaceClosesThePortOnce) {
     QTest::qWait(200);
     EXPECT_FALSE(port.Connected());
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(
-        failures[0].startsWith(QStringLiteral("COM Port Error: Unable to read com port on COM")))
+    EXPECT_TRUE(failures[0].startsWith(
+        QStringLiteral("Erreur du port COM : lecture impossible sur le port COM")))
         << failures[0].toStdString();
 
     // Plugged in again, the same port name opens the new terminal.

@@ -46,9 +46,12 @@ TEST(HttpBounds, ServersThatNeverEndTheirReplyFailWithinTheBound) {
         const char* expected;
     };
     const Case cases[] = {
-        {"never answers", scripted_http::neverAnswers, "Timeout was reached"},
-        {"drips a byte a second", scripted_http::drips, "Timeout was reached"},
-        {"redirects to itself", scripted_http::redirectsToItself, "HTTP/1.1 302 Found"},
+        {"never answers", scripted_http::neverAnswers,
+         "le serveur ne répond pas (GET %1/_service/z.php ; échange non terminé en 1500 ms)"},
+        {"drips a byte a second", scripted_http::drips,
+         "le serveur ne répond pas (GET %1/_service/z.php ; échange non terminé en 1500 ms)"},
+        {"redirects to itself", scripted_http::redirectsToItself,
+         "statut HTTP 302 (GET %1/_service/z.php ; HTTP/1.1 302 Found)"},
     };
     const HttpClient client({3000, kBoundMs});
     for (const Case& c : cases) {
@@ -60,7 +63,11 @@ TEST(HttpBounds, ServersThatNeverEndTheirReplyFailWithinTheBound) {
             client.send(get(server));
             ADD_FAILURE() << "no error";
         } catch (const HttpError& error) {
-            EXPECT_TRUE(QByteArray(error.what()).contains(c.expected)) << error.what();
+            EXPECT_TRUE(
+                QString::fromUtf8(error.what())
+                    .contains(
+                        QString::fromUtf8(c.expected).arg(QString::fromLatin1(server.address()))))
+                << error.what();
             EXPECT_FALSE(QByteArray(error.what()).contains("api_sig")) << error.what();
         }
         EXPECT_LT(elapsed.elapsed(), kBoundMs + 1000);

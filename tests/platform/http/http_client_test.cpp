@@ -86,21 +86,22 @@ TEST_F(HttpClientTest, FailuresRaiseErrorsWithoutTheQuery) {
              server.replyAlways({"HTTP/1.1 401 Unauthorized", "text/plain", "no"});
              return server.address();
          },
-         "HTTP/1.1 401 Unauthorized"},
+         "le serveur a refusé la requête, statut HTTP 401 (GET %1/x.php ; HTTP/1.1 401 "
+         "Unauthorized)"},
         {"server error",
          [&] {
              server.replyAlways({"HTTP/1.1 500 Internal Server Error", "text/plain", ""});
              return server.address();
          },
-         "HTTP/1.1 500 Internal Server Error"},
+         "statut HTTP 500 (GET %1/x.php ; HTTP/1.1 500 Internal Server Error)"},
         {"redirection not followed",
          [&] {
              server.replyAlways({"HTTP/1.1 302 Found", "text/plain", ""});
              return server.address();
          },
-         "HTTP/1.1 302 Found"},
+         "statut HTTP 302 (GET %1/x.php ; HTTP/1.1 302 Found)"},
         {"refused connection", [] { return LocalHttpServer::refusingAddress(); },
-         "Couldn't connect to server"},
+         "pas de connexion au serveur (GET %1/x.php ; "},
     };
     for (const Case& c : cases) {
         const QByteArray address = c.prepare();
@@ -111,10 +112,11 @@ TEST_F(HttpClientTest, FailuresRaiseErrorsWithoutTheQuery) {
             ADD_FAILURE() << c.what << ": no error";
         } catch (const HttpError& error) {
             const QString text = QString::fromUtf8(error.what());
-            EXPECT_TRUE(text.startsWith(QStringLiteral("GET ") + QString::fromLatin1(address) +
-                                        QStringLiteral("/x.php: ")))
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Requête HTTP impossible : ")))
                 << c.what << ": " << error.what();
-            EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << c.what << ": " << error.what();
+            EXPECT_TRUE(
+                text.contains(QString::fromUtf8(c.reason).arg(QString::fromLatin1(address))))
+                << c.what << ": " << error.what();
             EXPECT_FALSE(text.contains(u"sig")) << c.what;
         }
     }
@@ -127,7 +129,11 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersEndsAtTheOverallTimeOut) {
         impatient.send(get("/slow"));
         FAIL() << "no error";
     } catch (const HttpError& error) {
-        EXPECT_TRUE(QByteArray(error.what()).contains("Timeout was reached")) << error.what();
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("Requête HTTP impossible : le serveur ne répond pas (GET ") +
+                      QString::fromLatin1(server.address()) +
+                      QStringLiteral("/slow ; échange non terminé en 300 ms)"));
+        EXPECT_EQ(QString::fromUtf8(error.what()), impatient.noAnswer(get("/slow")));
     }
     EXPECT_EQ(server.requests().size(), 1);
 }

@@ -108,6 +108,28 @@ TEST(SmtpBounds, EveryExchangeEndsWithinItsBoundWithItsSocketClosed) {
     }
 }
 
+TEST(SmtpBounds, OverlongRepliesAreReadNoFurtherThanTheirBound) {
+    const ScriptedTcpServer::Script oneLongLine = [](ScriptedTcpServer::Connection& c) {
+        c.send("220 " + QByteArray(10 * 1024 * 1024, 'x') + "\r\n");
+        c.hold();
+    };
+    const ScriptedTcpServer::Script endlessLines = [](ScriptedTcpServer::Connection& c) {
+        while (c.send("220-" + QByteArray(70, 'y') + "\r\n")) {
+        }
+    };
+    for (const auto& script : {oneLongLine, endlessLines}) {
+        ScriptedTcpServer scripted(script);
+        // Long enough that only the size bound ends the exchange, on a busy machine too.
+        SmtpServer patient = server(scripted.port());
+        patient.exchangeTimeout = 10s;
+        EXPECT_EQ(sent(patient),
+                  QStringLiteral("Envoi du mail impossible : réponse du serveur trop longue "
+                                 "(127.0.0.1 port %1 ; plus de 65536 octets)")
+                      .arg(scripted.port()));
+        EXPECT_TRUE(allClosed(scripted));
+    }
+}
+
 TEST(SmtpBounds, AServerThatWantsALoginGivesItsOwnReplyInTheError) {
     ScriptedTcpServer scripted(
         scripted_smtp::script({.mail = "530 5.7.0 Authentication required"}));

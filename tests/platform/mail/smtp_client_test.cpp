@@ -208,16 +208,18 @@ TEST(SmtpClient, ServersThatCannotTakeTheMailGiveAnErrorInBoundedTime) {
         const char* expected;
     };
     const Case cases[] = {
-        {"refused connection", [&] { return server(closedPort()); }, "127.0.0.1"},
+        {"refused connection", [&] { return server(closedPort()); },
+         "pas de connexion au serveur (127.0.0.1 port %1 ; "},
         {"never greets",
          [&] {
              SmtpServer s = server(silent.serverPort());
              s.exchangeTimeout = std::chrono::milliseconds(1000);
              return s;
          },
-         "timed out"},
+         "le serveur ne répond pas (127.0.0.1 port %1 ; échange non terminé en 1 s)"},
         {"refuses at the greeting", [&] { return server(refusing.port()); }, "554"},
-        {"connection never made", [&] { return server(full.port()); }, "en 300 ms"},
+        {"connection never made", [&] { return server(full.port()); },
+         "pas de connexion au serveur (127.0.0.1 port %1 ; aucune connexion en 300 ms)"},
         {"host text with a path",
          [&] {
              SmtpServer s = server(25);
@@ -230,11 +232,14 @@ TEST(SmtpClient, ServersThatCannotTakeTheMailGiveAnErrorInBoundedTime) {
         SCOPED_TRACE(c.name);
         QElapsedTimer elapsed;
         elapsed.start();
-        const QString error = failure(c.make());
+        const SmtpServer made = c.make();
+        const QString error = failure(made);
         EXPECT_LT(elapsed.elapsed(), 5000);
         EXPECT_TRUE(error.startsWith(QStringLiteral("Envoi du mail impossible")) ||
                     error.startsWith(QStringLiteral("Serveur SMTP invalide")))
             << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(c.expected))) << error.toStdString();
+        const QString expected =
+            QString::fromUtf8(c.expected).replace(QStringLiteral("%1"), QString::number(made.port));
+        EXPECT_TRUE(error.contains(expected)) << error.toStdString();
     }
 }

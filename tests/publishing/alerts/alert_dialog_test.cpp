@@ -298,7 +298,7 @@ TEST_F(AlertDialogTest, SelectingARowCopiesItIntoTheFields) {
     clickRow(3);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("'x' is not a valid integer value"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("'x' n'est pas un nombre entier valide"));
     EXPECT_EQ(dialog.ComboBox_reactivation->currentIndex(), mode_apres_tempo);
     EXPECT_EQ(grid.cell(col_mode, 3), QStringLiteral("0"));
     EXPECT_EQ(dialog.Combo_cpt->currentIndex(), 0);
@@ -377,7 +377,8 @@ TEST_F(AlertDialogTest, TheDelayFieldIsKeptWithinOneToFourteenFortyWhenLeft) {
     dialog.Edit_reactivation_mails->setFocus();
     dialog.Edit_reactivation_mails->clear();
     dialog.Edit_message->setFocus();
-    EXPECT_EQ(recorded.texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
+    EXPECT_EQ(recorded.texts(),
+              QStringList{QStringLiteral("'' n'est pas un nombre entier valide")});
     EXPECT_TRUE(dialog.Edit_reactivation_mails->text().isEmpty());
 }
 

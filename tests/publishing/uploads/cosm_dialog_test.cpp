@@ -145,7 +145,7 @@ TEST_F(CosmDialogTest, ASelectedRowWhoseCellsAreNotIntegersShowsTheErrorAndKeeps
     grid.setCell(datastream::index_compteur, 1, "deux");
     dialog.show();
     select(1);
-    EXPECT_EQ(boxTexts(), QStringList{"'deux' is not a valid integer value"});
+    EXPECT_EQ(boxTexts(), QStringList{"'deux' n'est pas un nombre entier valide"});
     EXPECT_EQ(boxes.first().kind, message_box::Kind::Error);
     EXPECT_EQ(dialog.Edit_dataID->text(), "i2");
     EXPECT_EQ(dialog.ComboBox_cpt->currentIndex(), 0);
@@ -337,7 +337,7 @@ TEST_F(CosmDialogTest, AFeedThatIsNotAnIntegerStopsTheSaveAfterTheSwitch) {
     dialog.Edit_feed->setText("12a");
     dialog.Edit_key->setText("other");
     dialog.Button_enregistrer->click();
-    EXPECT_EQ(boxTexts(), QStringList{"'12a' is not a valid integer value"});
+    EXPECT_EQ(boxTexts(), QStringList{"'12a' n'est pas un nombre entier valide"});
     EXPECT_EQ(settings.cosm_actif, 0);
     EXPECT_EQ(settings.cosm_feed, 4242);
     EXPECT_EQ(settings.cosm_key, kKey);
