@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/interface/iotst.h"
-#include "mode_tool/configuration_interface.h"
+#include "mode_tool/configuration_record.h"
 
 #include <QString>
 #include <QWidget>

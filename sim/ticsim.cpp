@@ -70,7 +70,9 @@ Control requests (DEVICE is the device's place in the list above, from 0):
 
 Example, a two-meter interface with the default meters, both historic:
   ticsim &
-  D2XX_SIM=$XDG_RUNTIME_DIR/ticsim.sock Dorvanel
+  D2XX_SIM=)";
+// The example goes on after the default socket's path.
+constexpr const char* usage_end = R"( Dorvanel
   ticsim --control UNPLUG 0
 )";
 
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
         if (option == "--help" || option == "-h") {
-            std::cout << usage;
+            std::cout << usage << default_socket_path() << usage_end;
             return 0;
         }
         if (controlMode && option != "--socket") {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb as a packager would (no tests, Debian's hardening flags),
-# checks it with lintian (an error fails the check), installs it on this
+# Builds the .deb with the README's commands (no tests; the project adds
+# Debian's hardening flags itself), checks it with lintian (an error, a
+# warning or even a note fails the check), installs it on this
 # machine (as root), and starts both programs from the Exec lines of their
 # installed desktop entries, as a fresh user without extra groups would, on a
 # simulated two-meter interface; then purges it. It leaves the package in
@@ -12,11 +13,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/bootstrap.sh
-flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# The README's own commands, on a fresh cache (no flags left from an earlier
+# configure): the project applies the hardening flags itself.
+rm -f build-package/CMakeCache.txt
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+  -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-package -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 rm -f build-package/dorvanel_*.deb
 (cd build-package && cpack -G DEB >/dev/null)
@@ -25,7 +26,13 @@ echo "Package: $package"
 dpkg-deb -f "$package" Depends
 
 echo "lintian:"
-lintian --fail-on error --display-info "$package" 2>&1 | { grep -v 'running with root privileges' || echo "  nothing to say"; }
+said=$(lintian --fail-on error --display-info "$package" 2>&1 | grep -v 'running with root privileges' || true)
+if [ -n "$said" ]; then
+  echo "$said"
+  echo "lintian has something to say on the package" >&2
+  exit 1
+fi
+echo "  nothing to say"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y --reinstall "$package" >/dev/null

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int time_out_ms = 30000;
@@ -179,6 +181,31 @@ TEST(Ticsim, HelpSaysHowToStartIt) {
     const QByteArray help = ticsim.readAllStandardOutput();
     EXPECT_TRUE(help.contains("D2XX_SIM"));
     EXPECT_TRUE(help.contains("--speed"));
+}
+
+// The example's socket is the one a plain `ticsim` listens on.
+TEST(Ticsim, HelpExampleNamesTheDefaultSocket) {
+    const QString fallback = QStringLiteral("/tmp/ticsim-%1.sock").arg(getuid());
+    const struct {
+        const char* runtime;
+        QString socket;
+    } cases[] = {{"/run/user/4242", QStringLiteral("/run/user/4242/ticsim.sock")},
+                 {"", fallback},
+                 {nullptr, fallback}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.runtime ? entry.runtime : "unset");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (entry.runtime)
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QLatin1String(entry.runtime));
+        QProcess ticsim;
+        ticsim.setProcessEnvironment(environment);
+        ticsim.start(QStringLiteral(TICSIM_PATH), {QStringLiteral("--help")});
+        ASSERT_TRUE(ticsim.waitForFinished(time_out_ms));
+        const QString help = QString::fromLocal8Bit(ticsim.readAllStandardOutput());
+        EXPECT_TRUE(help.contains(QStringLiteral("  D2XX_SIM=") + entry.socket + " Dorvanel\n"))
+            << help.toStdString();
+    }
 }
 
 // The road of the demo: ticsim as its own process, the programs' D2XX layer

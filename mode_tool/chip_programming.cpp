@@ -1,5 +1,6 @@
-// The start-up and the handlers that act on the interface: the meter lines
-// through the switching component, the configuration memory through the
+// The main window's work on the chip: the start-up that finds the interface
+// and reads its port and mode, the meter lines switched through the switching
+// component, and the programming of its configuration memory through the
 // driver.
 #include "mode_tool/unit_principal.h"
 

@@ -1,4 +1,4 @@
-#include "mode_tool/configuration_interface.h"
+#include "mode_tool/configuration_record.h"
 
 #include "acquisition/interface/interface_descriptions.h"
 
