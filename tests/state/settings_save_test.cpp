@@ -76,14 +76,22 @@ TEST_F(SettingsSaveTest, TemporaryFilesOfAKilledRunAreRemovedAtStart) {
         ::testing::KilledBySignal(SIGKILL), "");
     const QStringList leftBehind = folderEntries(program_.path());
     ASSERT_EQ(leftBehind.size(), 2) << leftBehind.join(u' ').toStdString();
-    EXPECT_TRUE(leftBehind[0].startsWith(".teleinfo_cfg.ini."));
+    EXPECT_TRUE(leftBehind[0].startsWith(".teleinfo_cfg.ini.dorvanel-tmp-"));
 
     ASSERT_TRUE(QDir(records.path()).mkdir("prod"));
-    const QStringList recordLeftovers = {".2012teleinfo.csv.1f", "prod/.prod.csv.0badf00d"};
-    const QStringList others = {".alertes_mails.ini.bak", ".notes.txt.12", "teleinfo.csv.12"};
+    const QStringList recordLeftovers = {".2012teleinfo.csv.dorvanel-tmp-a1B2c3",
+                                         "prod/.prod.csv.dorvanel-tmp-XyZ789"};
+    const QStringList others = {".export.csv.cafe",
+                                ".mes-mesures.csv.1",
+                                "prod/.prod.csv.0badf00d",
+                                ".2012teleinfo.csv.dorvanel-tmp-a1B2c3.bak",
+                                ".notes.txt.dorvanel-tmp-a1B2c3",
+                                "teleinfo.csv.dorvanel-tmp-a1B2c3"};
     for (const QString& name : recordLeftovers + others)
         putFileBytes(records.filePath(name), "x");
-    putFileBytes(program_.filePath(".alertes_mails.ini.3e"), "x");
+    const QStringList programFiles = {".alertes_mails.ini.1", ".teleinfo_cfg.ini.1"};
+    for (const QString& name : programFiles + QStringList{".alertes_mails.ini.dorvanel-tmp-000000"})
+        putFileBytes(program_.filePath(name), "x");
 
     Settings loaded;
     TextGrid prog(17, 1);
@@ -91,7 +99,7 @@ TEST_F(SettingsSaveTest, TemporaryFilesOfAKilledRunAreRemovedAtStart) {
     EXPECT_TRUE(files_.lecture_config(loaded, prog, datastream).isEmpty());
     EXPECT_EQ(loaded.periode_enr, 3);
     EXPECT_EQ(fileBytes(files_.teleinfoPath()), previous);
-    EXPECT_EQ(folderEntries(program_.path()), QStringList{"teleinfo_cfg.ini"});
+    EXPECT_EQ(folderEntries(program_.path()), programFiles + QStringList{"teleinfo_cfg.ini"});
     for (const QString& name : recordLeftovers)
         EXPECT_FALSE(QFile::exists(records.filePath(name))) << name.toStdString();
     for (const QString& name : others)
