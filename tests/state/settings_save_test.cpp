@@ -34,14 +34,21 @@ protected:
 };
 
 // The flush of the new text, or of the folder after the rename, answers EIO:
-// the save is reported. A failed flush of the text keeps the old file and
-// leaves no temporary file.
+// the save is reported, and its text says what the file holds. A failed
+// flush of the text keeps the old file and leaves no temporary file; a
+// failed flush of the folder leaves the new settings in place.
 TEST_F(SettingsSaveTest, ASaveWhoseFlushFailsIsReported) {
     saveRecordPeriod(3);
     const QByteArray previous = fileBytes(files_.teleinfoPath());
     {
         const ScopedEnv failing("TEST_FAILING_SYNC", ".teleinfo_cfg.ini.");
-        EXPECT_THROW(saveRecordPeriod(5), FileError);
+        try {
+            saveRecordPeriod(5);
+            ADD_FAILURE() << "the file's flush was not reported";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.reason().endsWith("; le fichier garde ses réglages précédents"))
+                << error.what();
+        }
     }
     EXPECT_EQ(fileBytes(files_.teleinfoPath()), previous);
     EXPECT_EQ(folderEntries(program_.path()), QStringList{"teleinfo_cfg.ini"});
@@ -54,15 +61,21 @@ TEST_F(SettingsSaveTest, ASaveWhoseFlushFailsIsReported) {
             ADD_FAILURE() << "the folder's flush was not reported";
         } catch (const FileError& error) {
             EXPECT_EQ(error.path(), files_.teleinfoPath());
+            EXPECT_TRUE(error.reason().startsWith(
+                "les nouveaux réglages sont en place mais pourraient ne pas survivre à une "
+                "coupure de courant (synchronisation du dossier : "))
+                << error.what();
+            EXPECT_FALSE(error.reason().contains("précédents")) << error.what();
         }
     }
+    EXPECT_TRUE(fileBytes(files_.teleinfoPath()).contains("PERIODE_ENR=5\r\n"));
     saveRecordPeriod(6);
     EXPECT_TRUE(fileBytes(files_.teleinfoPath()).contains("PERIODE_ENR=6\r\n"));
 }
 
 // A run killed at the rename leaves its temporary file; the next start
 // removes it, and the temporary files that record writes left, but no
-// other file, and reads the old settings.
+// other file, however like them its name, and reads the old settings.
 TEST_F(SettingsSaveTest, TemporaryFilesOfAKilledRunAreRemovedAtStart) {
     QTemporaryDir records;
     settings_.repertoir_enr = records.path();
