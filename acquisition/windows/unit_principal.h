@@ -20,6 +20,7 @@
 #include "state/readings.h"
 #include "state/settings_state.h"
 
+#include <QDateTime>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -256,11 +257,13 @@ public:
 
     // The uploads that the minute scheduler starts; each runs without
     // holding the event loop, and one whose time comes while it still runs
-    // is skipped. A failure is shown once the exchange has ended, and a
-    // failed Cosm upload starts again from row 0 at the next minute. A BDPV
-    // reply without "OK" is shown in a notice.
-    void send_Cosm();
-    void envoie_BDPV();
+    // is skipped (send_Cosm answers false). A failure is shown once the
+    // exchange has ended; a failed or skipped Cosm upload starts again from
+    // row 0 at the next minute. A BDPV reply without "OK" is shown in a
+    // notice. The BDPV upload is dated `minute`, the scheduler's minute it
+    // stands for.
+    bool send_Cosm();
+    void envoie_BDPV(const QDateTime& minute);
     // An upload runs: the next one of its kind would be skipped.
     bool transfert_en_cours() const {
         return transfert_cosm_->en_cours() || transfert_bdpv_->en_cours();

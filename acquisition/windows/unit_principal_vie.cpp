@@ -90,8 +90,8 @@ void TForm1::creer_vie() {
                 if (TForm_graphiques* graphs = windows_.Form_graphiques)
                     (meter == 1 ? graphs->Graphique1 : graphs->Graphique2)->Clear();
             },
-            [this] { envoie_BDPV(); },
-            [this] { send_Cosm(); },
+            [this](const QDateTime& minute) { envoie_BDPV(minute); },
+            [this] { return send_Cosm(); },
         });
     scanner_ = std::make_unique<InterfaceScanner>(etat_interface, settings_, *ComPort1, widgets_,
                                                   [this] { affiche_compteur2(); });
