@@ -290,6 +290,9 @@ public:
     void Show1Click();
     void show_allClick();
     void Quitter1Click();
+    // A termination signal: reading stops as "Arret Lecture" stops it, then
+    // the program ends as "Quitter" ends it.
+    void fin_par_signal();
     void Comfiguration1Click();
     void Diagnostique1Click();
     void Apropos1Click();

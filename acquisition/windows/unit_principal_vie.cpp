@@ -296,6 +296,15 @@ void TForm1::Quitter1Click() {
     close();
 }
 
+void TForm1::fin_par_signal() {
+    if (lecture_->lecture_active == 1 && ComPort1->Connected())
+        connecter_deconnecter();
+    else if (ComPort1->Connected())
+        lecture_->arret_lecture();
+    quitter_ = true;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!quitter_) {
         event->ignore();
