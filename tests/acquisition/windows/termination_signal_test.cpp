@@ -109,6 +109,19 @@ protected:
     Helper program;
 };
 
+// The fields of a CSV line, a comma between quotes being part of a field.
+qsizetype fieldCount(const QByteArray& line) {
+    qsizetype fields = 1;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            ++fields;
+    }
+    return fields;
+}
+
 // Every line ends with CR LF, and every row has as many fields as the
 // column line, the third.
 void expectWhole(const QString& file) {
@@ -120,9 +133,9 @@ void expectWhole(const QString& file) {
     ASSERT_GE(lines.size(), 3);
     for (const QByteArray& line : lines)
         EXPECT_FALSE(line.contains('\r')) << line.data(); // a lone CR: a torn line
-    const qsizetype columns = lines[2].count(',') + 1;
+    const qsizetype columns = fieldCount(lines[2]);
     for (qsizetype i = 3; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].count(',') + 1, columns) << lines[i].data();
+        EXPECT_EQ(fieldCount(lines[i]), columns) << lines[i].data();
 }
 
 TEST_F(TerminationSignalTest, SigtermDuringAHeldExchangeEndsAsQuitterWithWholeFiles) {
