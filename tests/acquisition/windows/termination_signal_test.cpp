@@ -1,7 +1,7 @@
 // The Dorvanel program itself, reading the interface simulator and
-// recording while its mail server holds an alert mail, ended by a
-// termination signal: it ends at once as "Quitter" ends it, its record
-// files whole.
+// recording while its mail server holds an alert mail, ended by termination
+// signals: the first ends it at once as "Quitter" ends it, its record files
+// whole; a second one kills it.
 
 #include "tests/support/files.h"
 #include "tests/support/wait_for.h"
@@ -160,6 +160,20 @@ TEST_F(TerminationSignalTest, SigtermDuringAHeldExchangeEndsAsQuitterWithWholeFi
     ASSERT_FALSE(recordFiles().isEmpty());
     for (const QString& file : recordFiles())
         expectWhole(file);
+}
+
+// A second signal before the end ends the program at once, as the signal
+// does by default.
+TEST_F(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnce) {
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return recordRows() >= 1; }, 60000))
+        << program.process.readAll().toStdString();
+    const auto pid = pid_t(program.process.processId());
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGINT);
+    ASSERT_TRUE(program.process.waitForFinished(5000));
+    EXPECT_EQ(program.process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(program.process.exitCode(), SIGINT);
 }
 
 } // namespace
