@@ -1,5 +1,6 @@
 #include "state/settings_files.h"
 
+#include "platform/base/atomic_write.h"
 #include "platform/base/file_error.h"
 #include "platform/base/file_sync.h"
 #include "platform/base/int_text.h"
@@ -123,8 +124,9 @@ private:
 };
 
 // One save: the file's new content is made in memory from its current one,
-// then replaces it at once. A failure at any point leaves the file as it was,
-// and its message says so.
+// then replaces it at once. A failure up to the replacement leaves the file
+// as it was; a failure to flush the folder after it leaves the new settings
+// in place, not known to survive a power cut. Each message says which.
 void save(const QString& path, const StoredSecrets& secrets,
           const std::function<void(KeyWriter&, IniDocument&)>& write) {
     try {
@@ -132,9 +134,16 @@ void save(const QString& path, const StoredSecrets& secrets,
             KeyWriter writer(file, secrets);
             write(writer, file);
         });
+    } catch (const FolderSyncError& error) {
+        throw FileError(error.path(),
+                        QStringLiteral("les nouveaux réglages sont en place mais pourraient ne pas "
+                                       "survivre à une coupure de courant (synchronisation du "
+                                       "dossier : %1)")
+                            .arg(error.reason()));
     } catch (const FileError& error) {
         throw FileError(error.path(),
-                        error.reason() + QStringLiteral("; the file keeps its previous settings"));
+                        error.reason() +
+                            QStringLiteral("; le fichier garde ses réglages précédents"));
     }
 }
 

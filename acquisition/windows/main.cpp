@@ -2,6 +2,7 @@
 #include "acquisition/windows/program_windows.h"
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/termination_signals.h"
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     Settings settings;
     Readings readings;
     ProgramWindows windows = createProgramWindows(settings, readings, environment);
+    // A logout, a service manager or Ctrl+C ends the program as "Quitter".
+    const TerminationSignals termination([&windows] { windows.Form1->fin_par_signal(); });
     windows.Form1->show();
     // The start-up runs when the shown window first takes the focus.
     windows.Form1->activateWindow();

@@ -20,6 +20,7 @@
 #include "state/readings.h"
 #include "state/settings_state.h"
 
+#include <QDateTime>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -258,11 +259,13 @@ public:
 
     // The uploads that the minute scheduler starts; each runs without
     // holding the event loop, and one whose time comes while it still runs
-    // is skipped. A failure is shown once the exchange has ended, and a
-    // failed Cosm upload starts again from row 0 at the next minute. A BDPV
-    // reply without "OK" is shown in a notice.
-    void send_Cosm();
-    void envoie_BDPV();
+    // is skipped (send_Cosm answers false). A failure is shown once the
+    // exchange has ended; a failed or skipped Cosm upload starts again from
+    // row 0 at the next minute. A BDPV reply without "OK" is shown in a
+    // notice. The BDPV upload is dated `minute`, the scheduler's minute it
+    // stands for.
+    bool send_Cosm();
+    void envoie_BDPV(const QDateTime& minute);
     // An upload runs: the next one of its kind would be skipped.
     bool transfert_en_cours() const {
         return transfert_cosm_->en_cours() || transfert_bdpv_->en_cours();
@@ -289,6 +292,9 @@ public:
     void Show1Click();
     void show_allClick();
     void Quitter1Click();
+    // A termination signal: reading stops as "Arret Lecture" stops it, then
+    // the program ends as "Quitter" ends it.
+    void fin_par_signal();
     void Comfiguration1Click();
     void Diagnostique1Click();
     void Apropos1Click();

@@ -28,8 +28,8 @@ void TForm1::BDPVClick() {
     windows_.Form2_BDPV->exec();
 }
 
-void TForm1::send_Cosm() {
-    transfert_cosm_->start(
+bool TForm1::send_Cosm() {
+    return transfert_cosm_->start(
         [this](int row) {
             return CosmUpload(settings_, readings_, StringGrid_datastream, environment_.clock,
                               IdHTTP1)
@@ -47,16 +47,16 @@ void TForm1::send_Cosm() {
         });
 }
 
-void TForm1::envoie_BDPV() {
+void TForm1::envoie_BDPV(const QDateTime& minute) {
     const QString signature =
         environment_.secrets.builtInKey(kBdpvSignatureSetting, kBdpvSignatureBuiltIn);
     auto reponse = std::make_shared<BdpvReply>();
     transfert_bdpv_->start(
-        [this, signature](int step) -> std::optional<HttpRequest> {
+        [this, signature, minute](int step) -> std::optional<HttpRequest> {
             if (step > 0)
                 return std::nullopt;
-            return BdpvUpload(settings_, readings_, environment_.clock, IdHTTP1, signature)
-                .requete();
+            const ManualClock horloge_minute(minute);
+            return BdpvUpload(settings_, readings_, horloge_minute, IdHTTP1, signature).requete();
         },
         [reponse](const HttpReply& reply) { *reponse = BdpvUpload::reponse(reply); },
         [reponse](const QString& erreur) {

@@ -103,8 +103,8 @@ void TForm1::creer_vie() {
                 if (TForm_graphiques* graphs = windows_.Form_graphiques)
                     (meter == 1 ? graphs->Graphique1 : graphs->Graphique2)->Clear();
             },
-            [this] { envoie_BDPV(); },
-            [this] { send_Cosm(); },
+            [this](const QDateTime& minute) { envoie_BDPV(minute); },
+            [this] { return send_Cosm(); },
         });
     scanner_ = std::make_unique<InterfaceScanner>(etat_interface, settings_, *ComPort1, widgets_,
                                                   [this] { affiche_compteur2(); });
@@ -307,6 +307,15 @@ bool TForm1::refuse_pendant_lecture() {
 void TForm1::Quitter1Click() {
     if (refuse_pendant_lecture())
         return;
+    quitter_ = true;
+    close();
+}
+
+void TForm1::fin_par_signal() {
+    if (lecture_->lecture_active == 1 && ComPort1->Connected())
+        connecter_deconnecter();
+    else if (ComPort1->Connected())
+        lecture_->arret_lecture();
     quitter_ = true;
     close();
 }

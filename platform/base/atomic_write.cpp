@@ -1,6 +1,5 @@
 #include "platform/base/atomic_write.h"
 
-#include "platform/base/file_error.h"
 #include "platform/base/file_sync.h"
 
 #include <QFile>
@@ -30,5 +29,5 @@ void writeFileAtomically(const QString& path, const QByteArray& content) {
         throw FileError(path, qt_error_string(error));
     }
     if (const int error = file_sync::syncFolderOf(target))
-        throw FileError(path, qt_error_string(error));
+        throw FolderSyncError(path, qt_error_string(error));
 }

@@ -18,17 +18,27 @@ namespace {
 
 constexpr int kNameAttempts = 16;
 
-// "." + the file's name + "." + a random number in hexadecimal (up to eight
-// digits: earlier runs did not pad it).
+// "." + the file's name + ".dorvanel-tmp-" + six random letters or digits:
+// a name that no user gives a file, so that only ours are removed.
+constexpr QStringView kTemporaryMark = u".dorvanel-tmp-";
+constexpr QStringView kRandomCharacters =
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kRandomLength = 6;
+
 const QRegularExpression& leftoverName() {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[0-9a-f]{1,8}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)") +
+                                            QRegularExpression::escape(kTemporaryMark) +
+                                            QStringLiteral("[A-Za-z0-9]{%1}$").arg(kRandomLength));
     return pattern;
 }
 
 QString temporaryName(const QString& path) {
     const QFileInfo info(path);
-    return info.path() + QStringLiteral("/.") + info.fileName() + u'.' +
-           QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    QString name = info.path() + QStringLiteral("/.") + info.fileName() + kTemporaryMark.toString();
+    for (int i = 0; i < kRandomLength; ++i)
+        name +=
+            kRandomCharacters[QRandomGenerator::global()->bounded(int(kRandomCharacters.size()))];
+    return name;
 }
 
 } // namespace

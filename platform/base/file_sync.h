@@ -24,14 +24,16 @@ int syncFile(int fd);
 int syncFolderOf(const QString& path);
 
 // A hidden temporary file beside `path` holding `content`, flushed to the
-// disk, with the permissions `mode` when given; returns its name. A failure
-// leaves no such file and throws FileError for `path`.
+// disk, with the permissions `mode` when given; returns its name, of a form
+// only this function makes (".teleinfo_cfg.ini.dorvanel-tmp-Ab12Cd"). A
+// failure leaves no such file and throws FileError for `path`.
 QByteArray writeBeside(const QString& path, const QByteArray& content,
                        std::optional<mode_t> mode = std::nullopt);
 
 // Removes from `folder` the temporary files that writeBeside left for the
 // files whose names `ours` accepts (a run that ended between the write and
-// the rename). Files that cannot be removed stay.
+// the rename): only names of writeBeside's form, whatever else is there.
+// Files that cannot be removed stay.
 void removeLeftovers(const QString& folder, const std::function<bool(QStringView name)>& ours);
 
 } // namespace file_sync

@@ -13,9 +13,11 @@ constexpr std::chrono::milliseconds kGrace{1000};
 
 struct BackgroundExchange::Run {
     std::mutex mutex;
-    BackgroundExchange* owner = nullptr; // null once the run is let go
+    BackgroundExchange* home = nullptr; // null once the exchange object is gone
+    Work work;
     Done done;
     QString abandoned;
+    bool launched = false;
 };
 
 BackgroundExchange::BackgroundExchange(std::chrono::milliseconds bound, QObject* parent)
@@ -23,16 +25,22 @@ BackgroundExchange::BackgroundExchange(std::chrono::milliseconds bound, QObject*
     backstop_.setSingleShot(true);
     backstop_.setInterval(bound + kGrace);
     connect(&backstop_, &QTimer::timeout, this, [this] {
-        if (current_)
-            finish(current_, current_->abandoned);
+        if (!current_)
+            return;
+        // A thread still running keeps the next run waiting until it ends.
+        if (current_->launched)
+            lingering_ = current_;
+        finish(current_, current_->abandoned);
     });
 }
 
 BackgroundExchange::~BackgroundExchange() {
-    if (current_) {
-        const std::lock_guard lock(current_->mutex);
-        current_->owner = nullptr;
-        current_->done = nullptr;
+    for (const std::shared_ptr<Run>& run : {current_, lingering_}) {
+        if (run) {
+            const std::lock_guard lock(run->mutex);
+            run->home = nullptr;
+            run->done = nullptr; // what it holds goes with this thread
+        }
     }
 }
 
@@ -40,12 +48,20 @@ bool BackgroundExchange::start(Work work, Done done, QString abandoned) {
     if (current_)
         return false;
     auto run = std::make_shared<Run>();
-    run->owner = this;
+    run->home = this;
+    run->work = std::move(work);
     run->done = std::move(done);
     run->abandoned = std::move(abandoned);
     current_ = run;
     backstop_.start();
-    std::thread([run, work = std::move(work)] {
+    if (!lingering_)
+        launch(run);
+    return true;
+}
+
+void BackgroundExchange::launch(const std::shared_ptr<Run>& run) {
+    run->launched = true;
+    std::thread([run, work = std::move(run->work)] {
         QString error;
         try {
             work();
@@ -57,20 +73,25 @@ bool BackgroundExchange::start(Work work, Done done, QString abandoned) {
             error = QStringLiteral("Erreur inconnue");
         }
         const std::lock_guard lock(run->mutex);
-        if (BackgroundExchange* owner = run->owner)
+        if (BackgroundExchange* home = run->home)
             QMetaObject::invokeMethod(
-                owner, [owner, run, error] { owner->finish(run, error); }, Qt::QueuedConnection);
+                home, [home, run, error] { home->ended(run, error); }, Qt::QueuedConnection);
     }).detach();
-    return true;
+}
+
+void BackgroundExchange::ended(const std::shared_ptr<Run>& run, const QString& error) {
+    if (run == lingering_) {
+        lingering_.reset();
+        if (current_ && !current_->launched)
+            launch(current_);
+        return;
+    }
+    finish(run, error);
 }
 
 void BackgroundExchange::finish(std::shared_ptr<Run> run, const QString& error) {
     if (run != current_)
         return;
-    {
-        const std::lock_guard lock(run->mutex);
-        run->owner = nullptr;
-    }
     backstop_.stop();
     current_.reset();
     // Last: the caller may start the next exchange from here.

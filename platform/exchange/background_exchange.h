@@ -29,13 +29,21 @@ public:
 
     // Starts the work, or answers false while another one runs. A work not
     // ended shortly after the bound is abandoned as failed with the text
-    // `abandoned`; whatever it does later is dropped.
+    // `abandoned`; whatever it does later is dropped. Two works never run
+    // at once: while an abandoned one's thread still runs, the next work
+    // waits for it to end, within its own bound.
     bool start(Work work, Done done, QString abandoned);
 
 private:
     struct Run;
+    void launch(const std::shared_ptr<Run>& run);
+    // The worker thread of `run` has ended.
+    void ended(const std::shared_ptr<Run>& run, const QString& error);
     void finish(std::shared_ptr<Run> run, const QString& error);
 
+    // The run reported to the caller, launched or waiting for lingering_.
     std::shared_ptr<Run> current_;
+    // An abandoned run whose thread still runs.
+    std::shared_ptr<Run> lingering_;
     QTimer backstop_;
 };

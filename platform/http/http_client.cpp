@@ -134,6 +134,9 @@ HttpReply HttpClient::send(const HttpRequest& request) const {
     curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // A name look-up given up at a time-out finishes on its own thread
+    // instead of being waited for.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts_.connectMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(timeouts_.totalMs));
     curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);

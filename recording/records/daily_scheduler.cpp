@@ -25,7 +25,8 @@ QDateTime minute_murale(qint64 minute) {
     return QDateTime::fromSecsSinceEpoch(minute * 60, Qt::UTC);
 }
 
-template <typename... Args> void appelle(const std::function<void(Args...)>& hook, Args... args) {
+template <typename... Params, typename... Args>
+void appelle(const std::function<void(Params...)>& hook, const Args&... args) {
     if (hook)
         hook(args...);
 }
@@ -64,7 +65,7 @@ void DailyScheduler::teste_minute(const QDateTime& minute) {
         tache_journaliere(minute);
     if (settings_.bdpv_actif == 1 && heure == settings_.bdpv_heure &&
         minutes == settings_.bdpv_minute)
-        appelle(hooks_.envoie_BDPV);
+        appelle(hooks_.envoie_BDPV, minute);
 }
 
 void DailyScheduler::tache_journaliere(const QDateTime& minute) {
@@ -82,8 +83,7 @@ void DailyScheduler::compte_cosm() {
     if (settings_.cosm_actif != 1)
         return;
     ++compteur_minutes_cosm;
-    if (compteur_minutes_cosm >= settings_.periode_cosm_min) {
-        appelle(hooks_.send_Cosm);
+    if (compteur_minutes_cosm >= settings_.periode_cosm_min &&
+        (!hooks_.send_Cosm || hooks_.send_Cosm()))
         compteur_minutes_cosm = 0;
-    }
 }

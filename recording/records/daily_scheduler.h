@@ -19,8 +19,12 @@ struct SchedulerHooks {
     std::function<int32_t()> reset_quotidien;
     // Clears the strip chart of meter 1 (Graphique1) or meter 2 (Graphique2).
     std::function<void(int meter)> clear_graphique;
-    std::function<void()> envoie_BDPV;
-    std::function<void()> send_Cosm;
+    // The minute the upload stands for, which a late tick has already left:
+    // its local date and time of day, held in a UTC date and time.
+    std::function<void(const QDateTime& minute)> envoie_BDPV;
+    // False when the upload was skipped (the previous one still runs): the
+    // next tick tries again.
+    std::function<bool()> send_Cosm;
 };
 
 // The one-minute scheduler: the 23:59 daily job (yearly totals row, daily
@@ -38,7 +42,8 @@ public:
     // corrected clock) leaves them undone. A clock set back less than a day,
     // the autumn's repeated hour included, does not test a minute twice. The
     // first tick tests only its own minute. The Cosm upload period is counted
-    // in ticks, whatever the clock says. An error (FileError, or one raised
+    // in ticks, whatever the clock says; an upload skipped or failed goes at
+    // the next tick. An error (FileError, or one raised
     // by a hook) ends the tick: the minutes after the failing one wait for
     // the next tick and this tick is not counted for Cosm.
     void Timer_donnees_jourTimer();

@@ -536,7 +536,7 @@ TEST_F(SettingsFilesTest, ASaveThatFailsPartWayLeavesTheOldSettingsWhole) {
             FAIL() << "the whole save fitted";
         } catch (const FileError& error) {
             EXPECT_EQ(error.path(), alertes());
-            EXPECT_TRUE(error.reason().endsWith("; the file keeps its previous settings"))
+            EXPECT_TRUE(error.reason().endsWith("; le fichier garde ses réglages précédents"))
                 << error.what();
         }
         EXPECT_EQ(fileBytes(alertes()), previous);

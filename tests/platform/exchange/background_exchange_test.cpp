@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -91,4 +92,62 @@ TEST(BackgroundExchange, AWorkPastItsBoundIsAbandonedAsFailed) {
     QTimer::singleShot(1800, [&] { done = true; });
     longestStall(done);
     EXPECT_EQ(ends, 1);
+}
+
+// The next work of an exchange whose abandoned work still runs waits for it
+// to end, without holding the loop, then runs; and one whose wait outlasts
+// its own bound is abandoned without ever running.
+TEST(BackgroundExchange, TheNextWorkWaitsForTheAbandonedOneToEnd) {
+    BackgroundExchange exchange(100ms);
+    std::atomic<bool> firstRuns = true;
+    bool done = false;
+    exchange.start(
+        [&] {
+            std::this_thread::sleep_for(1600ms);
+            firstRuns = false;
+        },
+        [&](const QString&) { done = true; }, QStringLiteral("abandonnée"));
+    longestStall(done);
+    ASSERT_TRUE(firstRuns);
+
+    done = false;
+    std::atomic<bool> overlapped = false;
+    std::atomic<bool> secondRan = false;
+    QString error = QStringLiteral("not called");
+    ASSERT_TRUE(exchange.start(
+        [&] {
+            overlapped = firstRuns.load();
+            secondRan = true;
+        },
+        [&](const QString& text) {
+            error = text;
+            done = true;
+        },
+        QStringLiteral("abandonnée")));
+    EXPECT_TRUE(exchange.busy());
+    EXPECT_LT(longestStall(done), 100);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(secondRan);
+    EXPECT_FALSE(overlapped);
+
+    done = false;
+    exchange.start([] { std::this_thread::sleep_for(2500ms); },
+                   [&](const QString&) { done = true; }, QStringLiteral("abandonnée"));
+    longestStall(done);
+    done = false;
+    secondRan = false;
+    exchange.start([&] { secondRan = true; },
+                   [&](const QString& text) {
+                       error = text;
+                       done = true;
+                   },
+                   QStringLiteral("attente trop longue"));
+    longestStall(done);
+    EXPECT_EQ(error, QStringLiteral("attente trop longue"));
+    EXPECT_FALSE(secondRan);
+    // The waiting work never runs, even once the abandoned one has ended.
+    done = false;
+    QTimer::singleShot(600, [&] { done = true; });
+    longestStall(done);
+    EXPECT_FALSE(secondRan);
 }

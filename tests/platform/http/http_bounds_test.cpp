@@ -4,6 +4,7 @@
 
 #include "platform/http/http_client.h"
 #include "tests/support/scripted_tcp_server.h"
+#include "tests/support/slow_resolver.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,6 +74,19 @@ TEST(HttpBounds, ServersThatNeverEndTheirReplyFailWithinTheBound) {
         EXPECT_LT(elapsed.elapsed(), kBoundMs + 1000);
         EXPECT_EQ(server.connections(), 1); // a redirection is not followed
     }
+}
+
+// A name look-up that outlasts the bound is given up with it: the exchange,
+// and so the thread that runs it, ends within a second of its bound.
+TEST(HttpBounds, ASlowNameLookUpEndsWithinTheBound) {
+    const HttpClient client({3000, kBoundMs});
+    HttpRequest request;
+    request.url = QByteArray("http://") + kSlowHost + "/_service/z.php";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_THROW(client.send(request), HttpError);
+    EXPECT_LT(elapsed.elapsed(), kBoundMs + 1000);
+    EXPECT_EQ(slowLookupsBegun(), 1); // the look-up did hang
 }
 
 TEST(HttpBounds, AHundredMegabyteReplyIsReadToItsBoundInBoundedMemory) {

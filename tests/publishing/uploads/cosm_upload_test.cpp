@@ -149,6 +149,7 @@ TEST_P(CosmFailingRowTest, EndsTheUploadAndTheNextMinuteStartsFromRowZero) {
         readings, settings, minutes,
         SchedulerHooks{{}, {}, {}, {}, [&] {
                            CosmUpload(settings, readings, grid, minutes, client).send_Cosm();
+                           return true;
                        }});
 
     try {

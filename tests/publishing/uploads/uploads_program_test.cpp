@@ -24,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -157,7 +160,7 @@ TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestInTheError
     settings.bdpv_utilisateur = QStringLiteral("jean");
     settings.bdpv_mot_de_passe = kPassword;
     server.replyAlways({"HTTP/1.1 200 OK", "text/html", "Mot de passe incorrect"});
-    form().envoie_BDPV();
+    form().envoie_BDPV(clock.now());
     EXPECT_TRUE(boxes.isEmpty()); // shown once the exchange has ended
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Plain);
@@ -165,13 +168,13 @@ TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestInTheError
 
     // A reply longer than a box can show is cut.
     server.replyAlways({"HTTP/1.1 200 OK", "text/html", QByteArray(5000, 'x')});
-    form().envoie_BDPV();
+    form().envoie_BDPV(clock.now());
     ASSERT_TRUE(waitFor([&] { return boxes[0].failures == 2; }));
     EXPECT_EQ(boxes[0].latest, "ERREUR transfert BDPV !\r" + QString(2000, u'x') + u'…');
 
     // The failures of the road share its open box.
     server.replyAlways({"HTTP/1.1 503 Service Unavailable", "text/html", ""});
-    form().envoie_BDPV();
+    form().envoie_BDPV(clock.now());
     ASSERT_TRUE(waitFor([&] { return boxes[0].failures == 3; }));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
@@ -179,9 +182,65 @@ TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestInTheError
     EXPECT_FALSE(boxes[0].text.contains(kPassword)) << boxes[0].text.toStdString();
 
     server.replyAlways({"HTTP/1.1 200 OK", "text/html", "OK"});
-    form().envoie_BDPV();
+    form().envoie_BDPV(clock.now());
     ASSERT_TRUE(waitFor([&] { return !boxes[0].recovery.isEmpty(); }));
     EXPECT_EQ(boxes[0].failures, 3);
+}
+
+// The clock put 3 minutes ahead at 23:57: the tick of 00:01 catches up
+// 23:59, whose BDPV upload is dated with that day and minute.
+TEST_F(UploadsProgramTest, ACaughtUpBdpvMinuteIsDatedWithTheMinuteItStandsFor) {
+    startProgram();
+    settings.bdpv_actif = 1;
+    settings.bdpv_utilisateur = QStringLiteral("jean");
+    settings.bdpv_mot_de_passe = kPassword;
+    settings.bdpv_heure = 23;
+    settings.bdpv_minute = 59;
+    clock.set(QDateTime(QDate(2026, 12, 16), QTime(23, 57, 30)));
+    form().Timer_donnees_jourTimer();
+    clock.set(QDateTime(QDate(2026, 12, 17), QTime(0, 1, 30)));
+    form().Timer_donnees_jourTimer();
+    ASSERT_TRUE(waitFor([&] { return !requestLines().isEmpty() && !form().transfert_en_cours(); }));
+    ASSERT_EQ(requestLines().size(), 1);
+    EXPECT_TRUE(requestLines()[0].contains("&DATE=161220262359&")) << requestLines()[0].data();
+}
+
+// A Cosm minute that comes while the previous upload still runs is skipped;
+// the next minute sends it.
+TEST_F(UploadsProgramTest, ACosmMinuteSkippedWhileTheUploadRunsGoesAtTheNextMinute) {
+    TextGrid datastreams(5, 1);
+    const QStringList row{"puissance", "Compteur 1", "Puissance apparente", "0", "4"};
+    for (int column = 0; column < 5; ++column)
+        datastreams.setCell(column, 0, row[column]);
+    writeSettings(datastreams);
+    std::atomic<int> received = 0;
+    std::atomic<bool> held = true;
+    server.answerWith([&](const LocalHttpServer::Request&) {
+        ++received;
+        for (int wait = 0; held && wait < 500; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return LocalHttpServer::Reply{};
+    });
+    startProgram();
+    settings.periode_cosm_min = 2;
+    tick(10, 0);
+    tick(10, 1);
+    ASSERT_TRUE(waitFor([&] { return received == 1; }));
+    tick(10, 2);
+    tick(10, 3); // its turn, skipped
+    EXPECT_TRUE(form().transfert_en_cours());
+    held = false;
+    ASSERT_TRUE(waitFor([&] { return !form().transfert_en_cours(); }));
+    EXPECT_EQ(received, 1);
+    tick(10, 4);
+    EXPECT_TRUE(waitFor([&] { return received == 2 && !form().transfert_en_cours(); }));
+    // The period counts from the upload sent.
+    tick(10, 5);
+    EXPECT_FALSE(form().transfert_en_cours());
+    tick(10, 6);
+    EXPECT_TRUE(waitFor([&] { return received == 3 && !form().transfert_en_cours(); }));
+    EXPECT_EQ(startingWith(requestLines(), "POST").size(), 3);
+    EXPECT_TRUE(boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
 }
 
 // Reading two meters with both uploads on: the datapoints at the chosen

@@ -30,11 +30,15 @@ protected:
     SchedulerHooks hooks() {
         return {[this] { journal.push_back("reset_module"); }, [this] { return reset_quotidien; },
                 [this](int meter) { journal.push_back("Clear " + std::to_string(meter)); },
-                [this] { journal.push_back("envoie_BDPV"); },
+                [this](const QDateTime& minute) {
+                    journal.push_back("envoie_BDPV");
+                    bdpvMinutes.push_back(minute);
+                },
                 [this] {
                     journal.push_back("send_Cosm");
                     if (cosm_en_panne)
                         throw std::runtime_error("HTTP");
+                    return !cosm_en_cours;
                 }};
     }
 
@@ -47,7 +51,9 @@ protected:
 
     int32_t reset_quotidien = 0;
     bool cosm_en_panne = false;
+    bool cosm_en_cours = false; // the previous upload still runs
     std::vector<std::string> journal;
+    std::vector<QDateTime> bdpvMinutes;
     DailyScheduler scheduler{readings, settings, clock, hooks()};
 };
 
@@ -117,8 +123,12 @@ TEST_F(DailySchedulerTest, RowOfAnotherDescriptorGoesToTheNextFileOfTheYear) {
               (QStringList{"HC.,1,30,CPT2 actif", "06,01,012345678,001234567"}));
 }
 
-// The tick of 23:59 came late, after midnight of the last day of the year.
+// The tick of 23:59 came late, after midnight of the last day of the year:
+// the yearly row and the BDPV upload are those of the minute passed.
 TEST_F(DailySchedulerTest, LateTickStillRunsTheDailyJobOfThePassedDayOnce) {
+    settings.bdpv_actif = 1;
+    settings.bdpv_heure = 23;
+    settings.bdpv_minute = 59;
     tick(23, 58, 50, QDate(2012, 12, 31));
     tick(0, 0, 5, QDate(2013, 1, 1));
     tick(0, 0, 55, QDate(2013, 1, 1));
@@ -126,6 +136,9 @@ TEST_F(DailySchedulerTest, LateTickStillRunsTheDailyJobOfThePassedDayOnce) {
     EXPECT_EQ(lines(annuel()), (QStringList{"HC.,1,30,CPT2 actif,HC.",
                                             "12,31,012345678,001234567,000111222,000333444"}));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("2013teleinfo.csv"))));
+    ASSERT_EQ(bdpvMinutes.size(), 1u);
+    EXPECT_EQ(bdpvMinutes[0].date(), QDate(2012, 12, 31));
+    EXPECT_EQ(bdpvMinutes[0].time(), QTime(23, 59));
 }
 
 // A tick that comes a few minutes late still runs the minutes it passed; a
@@ -241,7 +254,7 @@ TEST_F(DailySchedulerTest, BdpvUploadAtItsTimeAfterTheDailyJob) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Clear 1", "Clear 2", "envoie_BDPV"}));
 }
 
-TEST_F(DailySchedulerTest, CosmEveryPeriodRetriedAfterAFailure) {
+TEST_F(DailySchedulerTest, CosmEveryPeriodRetriedAfterAFailureOrASkip) {
     settings.cosm_actif = 1;
     std::vector<int> envois;
     for (int minute = 1; minute <= 10; ++minute) {
@@ -262,6 +275,22 @@ TEST_F(DailySchedulerTest, CosmEveryPeriodRetriedAfterAFailure) {
     tick(10, 16);
     EXPECT_EQ(journal, std::vector<std::string>{"send_Cosm"});
     EXPECT_EQ(scheduler.compteur_minutes_cosm, 0);
+
+    // Skipped while the previous upload still runs: tried each tick until
+    // one starts, and the period counts from that one.
+    for (int minute = 17; minute <= 20; ++minute)
+        tick(10, minute);
+    cosm_en_cours = true;
+    journal.clear();
+    tick(10, 21);
+    tick(10, 22);
+    cosm_en_cours = false;
+    tick(10, 23);
+    EXPECT_EQ(journal, (std::vector<std::string>{"send_Cosm", "send_Cosm", "send_Cosm"}));
+    journal.clear();
+    for (int minute = 24; minute <= 28; ++minute)
+        tick(10, minute);
+    EXPECT_EQ(journal, std::vector<std::string>{"send_Cosm"});
 }
 
 TEST_F(DailySchedulerTest, CosmCountKeptWhileSwitchedOff) {
