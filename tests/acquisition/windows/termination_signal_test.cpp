@@ -163,7 +163,8 @@ TEST_F(TerminationSignalTest, SigtermDuringAHeldExchangeEndsAsQuitterWithWholeFi
 }
 
 // A second signal before the end ends the program at once, as the signal
-// does by default.
+// does by default. Both may be pending together, and the kernel hands the
+// lower-numbered one over first: either of the two ends it.
 TEST_F(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnce) {
     startProgram();
     ASSERT_TRUE(waitFor([&] { return recordRows() >= 1; }, 60000))
@@ -173,7 +174,8 @@ TEST_F(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnce) {
     ::kill(pid, SIGINT);
     ASSERT_TRUE(program.process.waitForFinished(5000));
     EXPECT_EQ(program.process.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(program.process.exitCode(), SIGINT);
+    EXPECT_TRUE(program.process.exitCode() == SIGINT || program.process.exitCode() == SIGTERM)
+        << program.process.exitCode();
 }
 
 } // namespace
