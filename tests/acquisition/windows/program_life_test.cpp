@@ -497,14 +497,18 @@ TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxForTheRun) {
     QObject::connect(form().Timer_minimise, &QTimer::timeout, [&] { ++ticks; });
     // The box stays open for three ticks, as a modal box would.
     int ticksWhileOpen = 0;
-    onBox = [&](const message_box::Box&) {
+    onBox = [&](const message_box::Box& box) {
+        if (box.update)
+            return;
         const int ticksAtOpen = ticks;
         EXPECT_TRUE(waitFor([&] { return ticks >= ticksAtOpen + 3; }));
         ticksWhileOpen = ticks - ticksAtOpen;
     };
     ASSERT_TRUE(waitFor([&] { return ticksWhileOpen > 0; }));
     EXPECT_GE(ticksWhileOpen, 3);
-    // The tries go on after the click, without a box of their own.
+    // The click: the tries go on without a box of their own.
+    onBox = nullptr;
+    message_box::close(message_box::Road::SerialPort);
     const int ticksAtClose = ticks;
     ASSERT_TRUE(waitFor([&] { return ticks >= ticksAtClose + 3; }));
     ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
