@@ -51,6 +51,12 @@ QString meaning(CURLcode code) {
 
 namespace curl_failure {
 
+bool connected(CURL* handle) {
+    curl_off_t connectTime = 0;
+    return curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
+           connectTime > 0;
+}
+
 QString text(const CurlFailure& failure) {
     if (failure.deadlinePassed || failure.code == CURLE_OPERATION_TIMEDOUT)
         return failure.connected ? noAnswer(failure.address, failure.exchangeBound)

@@ -29,6 +29,9 @@ struct CurlFailure {
 // it, and gives the bound in place of libcurl's figures.
 namespace curl_failure {
 
+// Whether the handle made a connection to its server.
+bool connected(CURL* handle);
+
 // By the code: no connection, no answer in time, name not found, encrypted
 // connection refused or certificate not trusted, reply too long, connection
 // cut; any other code gives libcurl's words.

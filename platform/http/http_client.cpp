@@ -84,12 +84,6 @@ HttpError failure(const QString& why) {
     return HttpError(failureText(why).toStdString());
 }
 
-bool connected(CURL* curl) {
-    curl_off_t connectTime = 0;
-    return curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
-           connectTime > 0;
-}
-
 } // namespace
 
 QString HttpReply::text() const {
@@ -158,10 +152,10 @@ HttpReply HttpClient::send(const HttpRequest& request) const {
     const CURLcode result = curl_easy_perform(c);
     const bool endedByBound = result == CURLE_WRITE_ERROR && body.full;
     if (result != CURLE_OK && !endedByBound)
-        throw failure(
-            curl_failure::text({result, what, QString::fromUtf8(errorText), connected(c),
-                                deadline.passed(), std::chrono::milliseconds(timeouts_.connectMs),
-                                std::chrono::milliseconds(timeouts_.totalMs)}));
+        throw failure(curl_failure::text({result, what, QString::fromUtf8(errorText),
+                                          curl_failure::connected(c), deadline.passed(),
+                                          std::chrono::milliseconds(timeouts_.connectMs),
+                                          std::chrono::milliseconds(timeouts_.totalMs)}));
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

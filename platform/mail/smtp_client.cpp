@@ -155,12 +155,6 @@ qsizetype replyBytes(CURL* easy) {
     return qsizetype(bytes);
 }
 
-bool connected(CURL* easy) {
-    curl_off_t connectTime = 0;
-    return curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
-           connectTime > 0;
-}
-
 // Runs the transfer; nothing when the name look-up and the connection took
 // longer than connectTimeout. The rest is bounded by libcurl's time-out of
 // the whole exchange and by the handle's own deadline.
@@ -174,7 +168,7 @@ std::optional<CURLcode> run(CURLM* multi, CURL* easy, std::chrono::milliseconds 
             return CURLE_FAILED_INIT;
         if (!running)
             break;
-        if (waitingForConnection && connected(easy))
+        if (waitingForConnection && curl_failure::connected(easy))
             waitingForConnection = false;
         if (waitingForConnection && std::chrono::steady_clock::now() - start > connectTimeout)
             return std::nullopt;
@@ -262,10 +256,10 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
         throw MailError(
             failure(curl_failure::noConnection(shownServer(server), server.connectTimeout)));
     if (*result != CURLE_OK)
-        throw MailError(
-            exchangeFailure({*result, shownServer(server), QString::fromUtf8(text), connected(e),
-                             deadline.passed(), server.connectTimeout, server.exchangeTimeout},
-                            replies, replyBytes(e), server.password));
+        throw MailError(exchangeFailure({*result, shownServer(server), QString::fromUtf8(text),
+                                         curl_failure::connected(e), deadline.passed(),
+                                         server.connectTimeout, server.exchangeTimeout},
+                                        replies, replyBytes(e), server.password));
 }
 
 QString noAnswer(const SmtpServer& server) {
