@@ -15,8 +15,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/bootstrap.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target Dorvanel ticsim >/dev/null
+# The build folder and flags of tools/test.sh, which then builds only what
+# the demo did not.
+echo "== building Dorvanel and ticsim in build/ (the first build compiles most of the project: several minutes)"
+bash tools/configure_build.sh >/dev/null
+cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target Dorvanel ticsim
+echo "== the demo"
 
 demo="$PWD/demo-output"
 rm -rf "$demo"

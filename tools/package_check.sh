@@ -4,7 +4,8 @@
 # warning or even a note fails the check), installs it on this
 # machine (as root), and starts both programs from the Exec lines of their
 # installed desktop entries, as a fresh user without extra groups would, on a
-# simulated two-meter interface; then purges it. It leaves the package in
+# simulated two-meter interface; then removes and purges it, and checks that
+# the user's Dorvanel folder stays. It leaves the package in
 # build-package/ and a screenshot of each program in package-check/, and
 # checks that the installed Dorvanel made its folder in the user's data
 # folder. Builds with $CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set, else
@@ -40,6 +41,7 @@ echo "Installed: $(dpkg-query -W -f='${Package} ${Version} ${Status}' dorvanel)"
 ls /usr/bin/Dorvanel /usr/bin/Quilbrane /usr/lib/udev/rules.d/70-meter-interface.rules \
   /usr/share/icons/hicolor/48x48/apps/dorvanel.png /usr/share/icons/hicolor/48x48/apps/quilbrane.png \
   /usr/share/man/man1/Dorvanel.1.gz /usr/share/man/man1/Quilbrane.1.gz \
+  /usr/share/man/fr/man1/Dorvanel.1.gz /usr/share/man/fr/man1/Quilbrane.1.gz \
   /usr/share/doc/dorvanel/copyright /usr/share/doc/dorvanel/changelog.gz
 
 # A fresh user of the machine, with a home of its own and no group but its own.
@@ -90,6 +92,10 @@ else
   exit 1
 fi
 
+# Neither removing nor purging touches what the programs made in the users'
+# homes.
+apt-get remove -y dorvanel >/dev/null
+echo "Removed: $(dpkg-query -W -f='${Status}' dorvanel 2>/dev/null || echo 'not installed')"
 apt-get purge -y dorvanel >/dev/null
 if dpkg-query -W dorvanel >/dev/null 2>&1 || [ -e /usr/bin/Dorvanel ] ||
   [ -e /usr/share/doc/dorvanel ] || [ -e /usr/lib/udev/rules.d/70-meter-interface.rules ]; then
@@ -97,4 +103,9 @@ if dpkg-query -W dorvanel >/dev/null 2>&1 || [ -e /usr/bin/Dorvanel ] ||
   exit 1
 fi
 echo "Purged: dorvanel"
+if [ ! -d "$home/.local/share/Dorvanel" ]; then
+  echo "the purge removed $home/.local/share/Dorvanel" >&2
+  exit 1
+fi
+echo "Kept: $home/.local/share/Dorvanel"
 userdel --remove "$user" 2>/dev/null

@@ -38,8 +38,8 @@ if ! [[ $duration =~ ^[0-9]+$ ]] || ((duration < cycle_min)); then
   exit 2
 fi
 
-# The build folder of tools/test.sh, configured as it left it.
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The build folder of tools/test.sh, with its flags.
+bash tools/configure_build.sh >/dev/null
 cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target Dorvanel ticsim >/dev/null
 
 period=10 # PERIODE_ENR 7

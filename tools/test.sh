@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 bash tools/bootstrap.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DDORVANEL_WERROR=ON
+bash tools/configure_build.sh
 cmake --build build -j"$jobs"
 
 export QT_QPA_PLATFORM=offscreen

@@ -2,11 +2,7 @@
 
 #include "platform/ui/message_box.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-
-#include <cstdio>
 
 #include <exception>
 
@@ -29,17 +25,7 @@ void showError(const QString& text) {
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (qtFrench_.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qt"),
-                       QStringLiteral("_"), folder))
-        installTranslator(&qtFrench_);
-    else
-        std::fprintf(stderr,
-                     "Traductions françaises de Qt absentes de %s : les textes de Qt "
-                     "restent en anglais\n",
-                     qPrintable(folder));
-}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The handler writes to [0], the event loop reads [1].
+// The handler writes to [0], the event loop reads [1]; open while an
+// instance lives.
 int pair_[2] = {-1, -1};
 volatile std::sig_atomic_t received_ = 0;
 
@@ -44,6 +45,9 @@ void install(void (*handler)(int)) {
 
 TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal)) {
+    if (pair_[0] >= 0)
+        throw std::logic_error(
+            "Signaux d'arrêt déjà suivis : un seul TerminationSignals à la fois");
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair_) != 0)
         throw std::runtime_error("Signaux d'arrêt indisponibles (socketpair : " +
                                  std::string(std::strerror(errno)) + ")");
