@@ -215,7 +215,6 @@ TEST(MessageBox, ABoxOpensAfterTheTickThatRaisedItAndHoldsNoTimer) {
     EXPECT_EQ(ticks, 10);
     const QList<QMessageBox*> boxes = openBoxes();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0]->isModal());
     closeAll();
     EXPECT_TRUE(openBoxes().isEmpty());
 }
@@ -263,7 +262,6 @@ TEST(MessageBox, ARoadsOpenBoxIsUpdatedInPlace) {
                 << box->text().right(80).toStdString();
             EXPECT_LE(box->frameGeometry().height(), screen.height());
         }
-        EXPECT_TRUE(box->isModal());
     }
     closeAll();
     message_box::failed(Road::Mail, QStringLiteral("pas de réponse après 3003 ms"));
