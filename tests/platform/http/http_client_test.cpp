@@ -81,40 +81,27 @@ TEST_F(HttpClientTest, FailuresRaiseErrorsWithoutTheQuery) {
         std::function<QByteArray()> prepare;
         const char* reason;
     };
+    // The server's address, once it answers every request with the status.
+    const auto answering = [&](const QByteArray& statusLine) {
+        return [&, statusLine] {
+            server.replyAlways({statusLine, "text/plain", "no"});
+            return server.address();
+        };
+    };
     const Case cases[] = {
-        {"error status",
-         [&] {
-             server.replyAlways({"HTTP/1.1 401 Unauthorized", "text/plain", "no"});
-             return server.address();
-         },
+        {"error status", answering("HTTP/1.1 401 Unauthorized"),
          "le serveur a refusé la requête, statut HTTP 401 (GET %1/x.php ; HTTP/1.1 401 "
          "Unauthorized)"},
-        {"not found",
-         [&] {
-             server.replyAlways({"HTTP/1.1 404 Not Found", "text/plain", ""});
-             return server.address();
-         },
+        {"not found", answering("HTTP/1.1 404 Not Found"),
          "le serveur a refusé la requête, statut HTTP 404 (GET %1/x.php ; HTTP/1.1 404 Not "
          "Found)"},
-        {"server error",
-         [&] {
-             server.replyAlways({"HTTP/1.1 500 Internal Server Error", "text/plain", ""});
-             return server.address();
-         },
+        {"server error", answering("HTTP/1.1 500 Internal Server Error"),
          "le serveur est indisponible pour le moment (statut HTTP 500) (GET %1/x.php ; HTTP/1.1 "
          "500 Internal Server Error)"},
-        {"unavailable for now",
-         [&] {
-             server.replyAlways({"HTTP/1.1 503 Service Unavailable", "text/plain", ""});
-             return server.address();
-         },
+        {"unavailable for now", answering("HTTP/1.1 503 Service Unavailable"),
          "le serveur est indisponible pour le moment (statut HTTP 503) (GET %1/x.php ; HTTP/1.1 "
          "503 Service Unavailable)"},
-        {"redirection not followed",
-         [&] {
-             server.replyAlways({"HTTP/1.1 302 Found", "text/plain", ""});
-             return server.address();
-         },
+        {"redirection not followed", answering("HTTP/1.1 302 Found"),
          "le serveur a refusé la requête, statut HTTP 302 (GET %1/x.php ; HTTP/1.1 302 Found)"},
         {"refused connection", [] { return LocalHttpServer::refusingAddress(); },
          "pas de connexion au serveur (GET %1/x.php)"},

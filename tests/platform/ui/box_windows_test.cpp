@@ -4,6 +4,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "platform/ui/message_box.h"
+#include "tests/support/shown_boxes.h"
 #include "tests/support/wait_for.h"
 
 #include <QAbstractButton>
@@ -24,14 +25,6 @@
 namespace {
 
 using message_box::Road;
-
-QList<QMessageBox*> shownBoxes() {
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes << box;
-    return boxes;
-}
 
 QMessageBox* shownBox(const QString& text) {
     for (QMessageBox* box : shownBoxes())

@@ -84,6 +84,15 @@ protected:
         files.saveCosmSettings(saved, datastreams);
     }
 
+    // One datastream: meter 1's apparent power.
+    static TextGrid powerOfMeter1() {
+        TextGrid datastreams(5, 1);
+        const QStringList row{"puissance", "Compteur 1", "Puissance apparente", "0", "4"};
+        for (int column = 0; column < 5; ++column)
+            datastreams.setCell(column, 0, row[column]);
+        return datastreams;
+    }
+
     void startProgram() {
         environment = std::make_unique<ProgramEnvironment>(
             ProgramEnvironment{clock, secrets, folder.path() + u'/', {}});
@@ -211,11 +220,7 @@ TEST_F(UploadsProgramTest, ACaughtUpBdpvMinuteIsDatedWithTheMinuteItStandsFor) {
 
 // A feed that the service does not know: a refusal, in the Cosm box.
 TEST_F(UploadsProgramTest, ARefusedCosmUploadIsToldInItsBox) {
-    TextGrid datastreams(5, 1);
-    const QStringList row{"puissance", "Compteur 1", "Puissance apparente", "0", "4"};
-    for (int column = 0; column < 5; ++column)
-        datastreams.setCell(column, 0, row[column]);
-    writeSettings(datastreams);
+    writeSettings(powerOfMeter1());
     server.replyAlways({"HTTP/1.1 404 Not Found", "text/html", ""});
     startProgram();
     ASSERT_TRUE(form().send_Cosm());
@@ -230,11 +235,7 @@ TEST_F(UploadsProgramTest, ARefusedCosmUploadIsToldInItsBox) {
 // A Cosm minute that comes while the previous upload still runs is skipped;
 // the next minute sends it.
 TEST_F(UploadsProgramTest, ACosmMinuteSkippedWhileTheUploadRunsGoesAtTheNextMinute) {
-    TextGrid datastreams(5, 1);
-    const QStringList row{"puissance", "Compteur 1", "Puissance apparente", "0", "4"};
-    for (int column = 0; column < 5; ++column)
-        datastreams.setCell(column, 0, row[column]);
-    writeSettings(datastreams);
+    writeSettings(powerOfMeter1());
     std::atomic<int> received = 0;
     std::atomic<bool> held = true;
     server.answerWith([&](const LocalHttpServer::Request&) {
