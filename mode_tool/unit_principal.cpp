@@ -4,6 +4,7 @@
 
 #include "mode_tool/tool_pictures.h"
 #include "platform/ui/label_style.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/pixel_font.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(client_width, client_height);
     creer_composants();
     relier_evenements();
+    message_box::setOwner(this);
 }
 
 void TForm1::relier_a_propos(TForm_a_propos* Form_a_propos) {

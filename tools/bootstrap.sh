@@ -10,7 +10,7 @@ packages=(
   libftdi1-dev libusb-1.0-0-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick x11-apps xdotool
-  python3 python3-aiosmtpd openssl locales valgrind
+  python3 python3-aiosmtpd openssl locales libc-l10n valgrind
   dpkg-dev file lintian
 )
 

@@ -354,8 +354,10 @@ private:
     std::unique_ptr<MailAlerts> alertes_;
     std::unique_ptr<FileDesMails> mails_;
     // After IdHTTP1, whose settings they take.
-    std::unique_ptr<UploadRun> transfert_cosm_ = std::make_unique<UploadRun>(IdHTTP1);
-    std::unique_ptr<UploadRun> transfert_bdpv_ = std::make_unique<UploadRun>(IdHTTP1);
+    std::unique_ptr<UploadRun> transfert_cosm_ =
+        std::make_unique<UploadRun>(IdHTTP1, QStringLiteral("Cosm"));
+    std::unique_ptr<UploadRun> transfert_bdpv_ =
+        std::make_unique<UploadRun>(IdHTTP1, QStringLiteral("BDPV"));
     bool demarrage_fait_ = false;
     bool quitter_ = false;
 };

@@ -60,6 +60,7 @@ TForm1::~TForm1() {
 
 void TForm1::creer_vie() {
     message_box::setClock(&environment_.clock);
+    message_box::setOwner(this);
     Timer_sauv = creer_timer(this, "Timer_sauv", kRecordDesignMs);
     Timer_cpts = creer_timer(this, "Timer_cpts", kCptsMs);
     Timer_presence_signal = creer_timer(this, "Timer_presence_signal", kWatchDesignMs);

@@ -1,6 +1,7 @@
 #include "platform/base/atomic_write.h"
 
 #include "platform/base/file_sync.h"
+#include "platform/base/system_reason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,8 +27,8 @@ void writeFileAtomically(const QString& path, const QByteArray& content) {
     if (::rename(temporary.constData(), name.constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
-        throw FileError(path, qt_error_string(error));
+        throw FileError(path, systemReason(error));
     }
     if (const int error = file_sync::syncFolderOf(target))
-        throw FolderSyncError(path, qt_error_string(error));
+        throw FolderSyncError(path, systemReason(error));
 }

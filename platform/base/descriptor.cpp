@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,10 +40,6 @@ bool Descriptor::writeAll(const QByteArray& bytes) const {
         done += n;
     }
     return true;
-}
-
-QString systemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 QByteArray

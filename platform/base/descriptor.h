@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/system_reason.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,9 +30,6 @@ public:
 private:
     int fd_;
 };
-
-// The text of errno, for error messages.
-QString systemReason();
 
 // Reads at most limit bytes of the open file once refusal, given the opened
 // file's status, gives no reason to leave it. Throws FileError naming path

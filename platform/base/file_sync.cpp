@@ -1,6 +1,7 @@
 #include "platform/base/file_sync.h"
 
 #include "platform/base/file_error.h"
+#include "platform/base/system_reason.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ QByteArray writeBeside(const QString& path, const QByteArray& content, std::opti
         if (fd < 0) {
             if (errno == EEXIST && attempt < kNameAttempts)
                 continue;
-            throw FileError(path, qt_error_string(errno));
+            throw FileError(path, systemReason());
         }
         int error = mode && ::fchmod(fd, *mode) != 0 ? errno : 0;
         if (error == 0)
@@ -99,7 +100,7 @@ QByteArray writeBeside(const QString& path, const QByteArray& content, std::opti
             error = errno;
         if (error != 0) {
             ::unlink(name.constData());
-            throw FileError(path, qt_error_string(error));
+            throw FileError(path, systemReason(error));
         }
         return name;
     }

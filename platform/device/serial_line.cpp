@@ -1,8 +1,9 @@
 #include "platform/device/serial_line.h"
 
+#include "platform/base/system_reason.h"
+
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -35,7 +36,7 @@ bool speedOf(int32_t baud, speed_t& speed) {
 } // namespace
 
 bool SerialLine::fail() {
-    error_ = QString::fromLocal8Bit(std::strerror(errno));
+    error_ = systemReason();
     close();
     return false;
 }
@@ -105,7 +106,7 @@ int64_t SerialLine::read(char* into, int64_t size) {
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        error_ = systemReason();
         return -1;
     }
 }

@@ -3,6 +3,8 @@
 namespace {
 
 QString withDetails(const QString& meaning, const QString& address, const QString& details) {
+    if (details.isEmpty())
+        return QStringLiteral("%1 (%2)").arg(meaning, address);
     return QStringLiteral("%1 (%2 ; %3)").arg(meaning, address, details);
 }
 
@@ -18,30 +20,38 @@ QString libraryWords(const CurlFailure& failure) {
                                           : failure.libraryWords;
 }
 
-// The meaning of a code that is not a time-out; empty when none is known.
-QString meaning(CURLcode code) {
+struct Meaning {
+    QString text;
+    // libcurl's words would only say it again in English.
+    bool whole = false;
+};
+
+// The meaning of a code that is not a time-out; an empty text when none is
+// known. A certificate's or a TLS reason, or what a server replied, stays
+// with libcurl's words.
+Meaning meaning(CURLcode code) {
     switch (code) {
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("pas de connexion au serveur");
+        return {QStringLiteral("pas de connexion au serveur"), true};
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return QStringLiteral("nom du serveur introuvable");
+        return {QStringLiteral("nom du serveur introuvable"), true};
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
     case CURLE_SSL_CIPHER:
-        return QStringLiteral("le serveur a refusé la connexion chiffrée");
+        return {QStringLiteral("le serveur a refusé la connexion chiffrée")};
     case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("le certificat du serveur n'est pas reconnu comme fiable");
+        return {QStringLiteral("le certificat du serveur n'est pas reconnu comme fiable")};
     case CURLE_FILESIZE_EXCEEDED:
-        return QStringLiteral("réponse du serveur trop longue");
+        return {QStringLiteral("réponse du serveur trop longue"), true};
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-        return QStringLiteral("connexion coupée");
+        return {QStringLiteral("connexion coupée"), true};
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return QStringLiteral("réponse du serveur incompréhensible");
+        return {QStringLiteral("réponse du serveur incompréhensible")};
     default:
         return {};
     }
@@ -61,8 +71,11 @@ QString text(const CurlFailure& failure) {
     if (failure.deadlinePassed || failure.code == CURLE_OPERATION_TIMEDOUT)
         return failure.connected ? noAnswer(failure.address, failure.exchangeBound)
                                  : noConnection(failure.address, failure.connectBound);
-    const QString known = meaning(failure.code);
-    return text(known.isEmpty() ? QStringLiteral("échec de l'échange avec le serveur") : known,
+    const Meaning known = meaning(failure.code);
+    if (known.whole)
+        return withDetails(known.text, failure.address, {});
+    return text(known.text.isEmpty() ? QStringLiteral("échec de l'échange avec le serveur")
+                                     : known.text,
                 failure);
 }
 
@@ -85,9 +98,12 @@ QString replyTooLong(const QString& address, qsizetype boundBytes) {
                        QStringLiteral("plus de %1 octets").arg(boundBytes));
 }
 
-QString refusedReply(const QString& address, int status, const QString& statusLine) {
-    return withDetails(QStringLiteral("le serveur a refusé la requête, statut HTTP %1").arg(status),
-                       address,
+QString unsuccessfulReply(const QString& address, int status, const QString& statusLine) {
+    const QString meaning =
+        status >= 500 && status <= 599
+            ? QStringLiteral("le serveur est indisponible pour le moment (statut HTTP %1)")
+            : QStringLiteral("le serveur a refusé la requête, statut HTTP %1");
+    return withDetails(meaning.arg(status), address,
                        statusLine.isEmpty() ? QStringLiteral("aucune ligne d'état") : statusLine);
 }
 

@@ -34,7 +34,8 @@ bool connected(CURL* handle);
 
 // By the code: no connection, no answer in time, name not found, encrypted
 // connection refused or certificate not trusted, reply too long, connection
-// cut; any other code gives libcurl's words.
+// cut. libcurl's words follow where they tell more than the meaning (a
+// certificate's or a TLS reason, a reply not understood, any other code).
 QString text(const CurlFailure& failure);
 // A meaning that the caller knows better, with the same details.
 QString text(const QString& meaning, const CurlFailure& failure);
@@ -45,8 +46,9 @@ QString noAnswer(const QString& address, std::chrono::milliseconds bound);
 QString noConnection(const QString& address, std::chrono::milliseconds bound);
 // A reply longer than the client reads.
 QString replyTooLong(const QString& address, qsizetype boundBytes);
-// A reply whose status is not a success: the server's status line, or the
-// bare status when it gave none.
-QString refusedReply(const QString& address, int status, const QString& statusLine);
+// A reply whose status is not a success: a server unavailable for now
+// (5xx), else a refusal; then the server's status line, or the bare status
+// when it gave none.
+QString unsuccessfulReply(const QString& address, int status, const QString& statusLine);
 
 } // namespace curl_failure

@@ -76,12 +76,8 @@ QString shownRequest(const HttpRequest& request) {
            QString::fromUtf8(address);
 }
 
-QString failureText(const QString& why) {
-    return QStringLiteral("Requête HTTP impossible : ") + why;
-}
-
 HttpError failure(const QString& why) {
-    return HttpError(failureText(why).toStdString());
+    return HttpError(why.toStdString());
 }
 
 } // namespace
@@ -162,7 +158,7 @@ HttpReply HttpClient::send(const HttpRequest& request) const {
     reply.status = int(status);
     if (status < 200 || status > 299)
         throw failure(
-            curl_failure::refusedReply(what, int(status), QString::fromLatin1(statusLine)));
+            curl_failure::unsuccessfulReply(what, int(status), QString::fromLatin1(statusLine)));
     const char* contentType = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         reply.contentType = contentType;
@@ -170,6 +166,6 @@ HttpReply HttpClient::send(const HttpRequest& request) const {
 }
 
 QString HttpClient::noAnswer(const HttpRequest& request) const {
-    return failureText(curl_failure::noAnswer(shownRequest(request),
-                                              std::chrono::milliseconds(timeouts_.totalMs)));
+    return curl_failure::noAnswer(shownRequest(request),
+                                  std::chrono::milliseconds(timeouts_.totalMs));
 }

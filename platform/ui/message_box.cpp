@@ -1,12 +1,11 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/cascaded_box.h"
 #include "platform/ui/fitting_text.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -17,7 +16,8 @@
 namespace message_box {
 namespace {
 
-constexpr size_t kRoads = size_t(Road::SettingsSaves) + 1;
+// One box state a road, however many roads the enum grows to.
+constexpr size_t kRoads = size_t(Road::Count);
 
 QString& applicationTitle() {
     static QString title;
@@ -31,6 +31,11 @@ const Clock*& boxClock() {
 
 QDateTime now() {
     return boxClock() ? boxClock()->now() : QDateTime::currentDateTime();
+}
+
+QPointer<QWidget>& owner() {
+    static QPointer<QWidget> window;
+    return window;
 }
 
 Handler& customHandler() {
@@ -52,11 +57,13 @@ struct RoadBox {
     QDateTime last;
     // Counts the boxes of the road, so that a closed box forgets only itself.
     quint64 opening = 0;
-    QPointer<QMessageBox> dialog;
+    QPointer<CascadedBox> dialog;
 };
 
-std::array<RoadBox, kRoads>& roads() {
-    static std::array<RoadBox, kRoads> boxes;
+using RoadBoxes = std::array<RoadBox, kRoads>;
+
+RoadBoxes& roads() {
+    static RoadBoxes boxes;
     return boxes;
 }
 
@@ -99,20 +106,26 @@ QString wholeText(const QString& failure, const QStringList& status) {
 // The text as it fits the screen: the failure is cut so that the status
 // lines under it always show.
 QString fittedText(const QString& failure, const QStringList& status) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    QSize room = screen ? screen->availableGeometry().size() : QSize(800, 600);
+    QSize room = CascadedBox::room(owner()).size();
     const QFont font = QApplication::font();
     if (!status.isEmpty())
         room.rheight() -= QFontMetrics(font).lineSpacing() * int(status.size() + 1);
     return wholeText(fitting_text::cut(failure, room, font), status);
 }
 
-// Modal for the user, but without an event loop of its own: whoever raised
-// it has returned long before it is closed.
-QMessageBox* showWithoutWaiting(const Box& box, const QString& fitted) {
-    auto* dialog = new QMessageBox(icon(box.kind), box.caption, fitted, QMessageBox::Ok);
+// The road's box is closed: its next failure opens a new one.
+void forget(Road road) {
+    RoadBox& state = roadBox(road);
+    ++state.opening;
+    state.open = false;
+    state.dialog = nullptr;
+}
+
+// Without an event loop of its own: whoever raised it has returned long
+// before it is closed.
+CascadedBox* showWithoutWaiting(const Box& box, const QString& fitted) {
+    auto* dialog = new CascadedBox(icon(box.kind), box.caption, fitted, owner());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     return dialog;
 }
@@ -121,16 +134,18 @@ void showRoad(Road road) {
     RoadBox& state = roadBox(road);
     const QString fitted = fittedText(state.box.latest, statusLines(state));
     if (state.dialog) {
-        state.dialog->setIcon(icon(state.box.kind));
-        state.dialog->setWindowTitle(state.box.caption);
-        state.dialog->setText(fitted);
+        state.dialog->change(icon(state.box.kind), state.box.caption, fitted);
         return;
     }
     state.dialog = showWithoutWaiting(state.box, fitted);
-    QObject::connect(state.dialog, &QObject::destroyed, [road, opening = state.opening] {
+    // Closed by its button, or destroyed with its owner: the box is half
+    // destroyed by then, so the road only forgets it.
+    const auto forgetThisBox = [road, opening = state.opening] {
         if (roadBox(road).opening == opening)
-            close(road);
-    });
+            forget(road);
+    };
+    QObject::connect(state.dialog, &QDialog::finished, forgetThisBox);
+    QObject::connect(state.dialog, &QObject::destroyed, forgetThisBox);
 }
 
 // Tells the road's box as it now stands: the handler at once, else the
@@ -179,7 +194,7 @@ void show(Kind kind, const QString& text, const QString& caption) {
         return;
     }
     QTimer::singleShot(0, qApp, [box] {
-        QMessageBox* dialog = showWithoutWaiting(box, fittedText(box.text, {}));
+        CascadedBox* dialog = showWithoutWaiting(box, fittedText(box.text, {}));
         QObject::connect(dialog, &QObject::destroyed, [text = box.text] { open().remove(text); });
     });
 }
@@ -225,17 +240,18 @@ bool runOnRoad(Road road, const std::function<void()>& use) {
 }
 
 void close(Road road) {
-    RoadBox& state = roadBox(road);
-    ++state.opening;
-    state.open = false;
-    if (QMessageBox* dialog = state.dialog) {
-        state.dialog = nullptr;
+    const QPointer<CascadedBox> dialog = roadBox(road).dialog;
+    forget(road);
+    if (dialog)
         dialog->close();
-    }
 }
 
 void setApplicationTitle(const QString& title) {
     applicationTitle() = title;
+}
+
+void setOwner(QWidget* window) {
+    owner() = window;
 }
 
 void setClock(const Clock* clock) {

@@ -5,14 +5,17 @@
 #include <QDateTime>
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <optional>
 
 // Every box of the programs goes through here, so that tests can answer
-// them. A box is modal for the user, yet opens no event loop of its own: it
-// is shown once the handler that raised it has returned, so that timers,
-// packets and exchanges go on while it waits for its click. Its text is cut
-// to fit the screen.
+// them. A box keeps the user's input from its owner, the main window, yet
+// opens no event loop of its own: it is shown once the handler that raised
+// it has returned, so that timers, packets and exchanges go on while it
+// waits for its click. Boxes open cascaded, each takes its own clicks and
+// they close in any order. Its text is cut to fit the screen.
 namespace message_box {
 
 enum class Kind {
@@ -30,6 +33,7 @@ enum class Road {
     SerialPort,    // the interface's serial port
     RecordFiles,   // the record, production and yearly files
     SettingsSaves, // the saves of the settings dialogs
+    Count,         // the number of roads, not a road
 };
 
 struct Box {
@@ -55,6 +59,10 @@ using Handler = std::function<void(const Box&)>;
 // The caption of boxes shown without one. It is not the application's
 // display name, which the desktop would append to every window title.
 void setApplicationTitle(const QString& title);
+
+// The window that the boxes belong to and keep the user's input from; the
+// boxes shown before belong to none.
+void setOwner(QWidget* window);
 
 // The clock of the times that road boxes tell; without one, the system's.
 // The clock must outlive every box.

@@ -1,10 +1,10 @@
 #include "platform/ui/termination_signals.h"
 
+#include "platform/base/system_reason.h"
+
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <stdexcept>
-#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,8 +49,9 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* 
         throw std::logic_error(
             "Signaux d'arrêt déjà suivis : un seul TerminationSignals à la fois");
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair_) != 0)
-        throw std::runtime_error("Signaux d'arrêt indisponibles (socketpair : " +
-                                 std::string(std::strerror(errno)) + ")");
+        throw std::runtime_error(QStringLiteral("Signaux d'arrêt indisponibles (socketpair : %1)")
+                                     .arg(systemReason())
+                                     .toStdString());
     received_ = 0;
     notifier_ = std::make_unique<QSocketNotifier>(pair_[1], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::received);

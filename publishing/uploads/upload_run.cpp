@@ -5,9 +5,10 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <utility>
 
-UploadRun::UploadRun(HttpClient client, QObject* parent)
-    : QObject(parent), client_(client),
+UploadRun::UploadRun(HttpClient client, QString service, QObject* parent)
+    : QObject(parent), client_(client), service_(std::move(service)),
       exchange_(std::chrono::milliseconds(client.timeouts().totalMs), this) {}
 
 bool UploadRun::start(Requete requete, Reponse reponse, Fin fin) {
@@ -55,5 +56,6 @@ void UploadRun::fin(const QString& erreur) {
     requete_ = nullptr;
     reponse_ = nullptr;
     if (done)
-        done(erreur);
+        done(erreur.isEmpty() ? erreur
+                              : QStringLiteral("Envoi %1 impossible : %2").arg(service_, erreur));
 }

@@ -20,10 +20,10 @@ public:
     // The reply of each request that succeeded.
     using Reponse = std::function<void(const HttpReply& reply)>;
     // The end: an empty text when every request succeeded, else the first
-    // failure's.
+    // failure's, after the service's name: "Envoi Cosm impossible : ...".
     using Fin = std::function<void(const QString& erreur)>;
 
-    explicit UploadRun(HttpClient client, QObject* parent = nullptr);
+    UploadRun(HttpClient client, QString service, QObject* parent = nullptr);
 
     bool en_cours() const { return en_cours_; }
 
@@ -36,6 +36,7 @@ private:
     void fin(const QString& erreur);
 
     HttpClient client_;
+    QString service_;
     BackgroundExchange exchange_;
     bool en_cours_ = false;
     Requete requete_;

@@ -1,6 +1,7 @@
 #include "recording/records/durable_file.h"
 
 #include "platform/base/file_sync.h"
+#include "platform/base/system_reason.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ namespace durable {
 namespace {
 
 [[noreturn]] void fail(const QString& path, int error) {
-    throw FileError(path, qt_error_string(error));
+    throw FileError(path, systemReason(error));
 }
 
 // The size of the file, none when it does not exist.

@@ -2,6 +2,7 @@
 
 #include "platform/base/cp1252.h"
 #include "platform/base/file_error.h"
+#include "platform/base/system_reason.h"
 #include "recording/records/csv_text.h"
 #include "recording/records/durable_file.h"
 
@@ -23,7 +24,7 @@ constexpr int essais_creation = 3;
 QStringList premieres_lignes(const QString& chemin) {
     const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(chemin, qt_error_string(errno));
+        throw FileError(chemin, systemReason());
     QByteArray debut(octets_entete_max, Qt::Uninitialized);
     qsizetype lus = 0;
     while (lus < debut.size()) {
@@ -33,7 +34,7 @@ QStringList premieres_lignes(const QString& chemin) {
         if (n < 0) {
             const int erreur = errno;
             ::close(fd);
-            throw FileError(chemin, qt_error_string(erreur));
+            throw FileError(chemin, systemReason(erreur));
         }
         if (n == 0)
             break;
@@ -114,5 +115,5 @@ QString FileSeries::fichier(const QString& base, const QString& ligne_entete,
         }
         return destination;
     }
-    throw FileError(chemin(base, 1), qt_error_string(EEXIST));
+    throw FileError(chemin(base, 1), systemReason(EEXIST));
 }

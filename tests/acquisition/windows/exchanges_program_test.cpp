@@ -237,7 +237,7 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
         EXPECT_EQ(bdpvBox->kind, message_box::Kind::Error);
         ASSERT_NE(cosmBox, nullptr) << recorded.texts().join(u'\n').toStdString();
         EXPECT_EQ(cosmBox->failures, requests - 1);
-        EXPECT_TRUE(cosmBox->latest.startsWith(QStringLiteral("Requête HTTP impossible : ")))
+        EXPECT_TRUE(cosmBox->latest.startsWith(QStringLiteral("Envoi Cosm impossible : ")))
             << cosmBox->text.toStdString();
     } else {
         EXPECT_EQ(bdpvBox->kind, message_box::Kind::Plain);

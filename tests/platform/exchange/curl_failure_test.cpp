@@ -15,7 +15,8 @@ CurlFailure ended(CURLcode code, const char* words, bool connected = true,
     return {code, kAddress, QString::fromUtf8(words), connected, deadlinePassed, 3000ms, 15000ms};
 }
 
-TEST(CurlFailure, EachCodeIsToldInFrenchWithTheAddressAndLibcurlsWords) {
+// libcurl's words only where they tell more than the French meaning.
+TEST(CurlFailure, EachCodeIsToldInFrenchWithTheAddress) {
     struct Case {
         const char* name;
         CurlFailure failure;
@@ -24,8 +25,7 @@ TEST(CurlFailure, EachCodeIsToldInFrenchWithTheAddressAndLibcurlsWords) {
     const Case cases[] = {
         {"refused connection",
          ended(CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 8080", false),
-         "pas de connexion au serveur (GET http://127.0.0.1:8080/x.php ; Failed to connect to "
-         "127.0.0.1 port 8080)"},
+         "pas de connexion au serveur (GET http://127.0.0.1:8080/x.php)"},
         {"connection not made in time",
          ended(CURLE_OPERATION_TIMEDOUT, "Failed to connect to 127.0.0.1 port 8080 after 3002 ms",
                false),
@@ -40,8 +40,7 @@ TEST(CurlFailure, EachCodeIsToldInFrenchWithTheAddressAndLibcurlsWords) {
          "le serveur ne répond pas (GET http://127.0.0.1:8080/x.php ; échange non terminé en "
          "15 s)"},
         {"name not found", ended(CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: x.invalid"),
-         "nom du serveur introuvable (GET http://127.0.0.1:8080/x.php ; Could not resolve host: "
-         "x.invalid)"},
+         "nom du serveur introuvable (GET http://127.0.0.1:8080/x.php)"},
         {"encrypted connection refused", ended(CURLE_SSL_CONNECT_ERROR, "wrong version number"),
          "le serveur a refusé la connexion chiffrée (GET http://127.0.0.1:8080/x.php ; wrong "
          "version number)"},
@@ -53,13 +52,11 @@ TEST(CurlFailure, EachCodeIsToldInFrenchWithTheAddressAndLibcurlsWords) {
          "le certificat du serveur n'est pas reconnu comme fiable (GET "
          "http://127.0.0.1:8080/x.php ; SSL certificate problem: self-signed certificate)"},
         {"reply too long", ended(CURLE_FILESIZE_EXCEEDED, "Maximum file size exceeded"),
-         "réponse du serveur trop longue (GET http://127.0.0.1:8080/x.php ; Maximum file size "
-         "exceeded)"},
+         "réponse du serveur trop longue (GET http://127.0.0.1:8080/x.php)"},
         {"connection cut", ended(CURLE_RECV_ERROR, "Recv failure: Connection reset by peer"),
-         "connexion coupée (GET http://127.0.0.1:8080/x.php ; Recv failure: Connection reset by "
-         "peer)"},
+         "connexion coupée (GET http://127.0.0.1:8080/x.php)"},
         {"nothing received", ended(CURLE_GOT_NOTHING, "Empty reply from server"),
-         "connexion coupée (GET http://127.0.0.1:8080/x.php ; Empty reply from server)"},
+         "connexion coupée (GET http://127.0.0.1:8080/x.php)"},
         {"garbage", ended(CURLE_WEIRD_SERVER_REPLY, "Got unexpected reply"),
          "réponse du serveur incompréhensible (GET http://127.0.0.1:8080/x.php ; Got unexpected "
          "reply)"},
@@ -73,10 +70,17 @@ TEST(CurlFailure, EachCodeIsToldInFrenchWithTheAddressAndLibcurlsWords) {
 
 TEST(CurlFailure, RepliesAndBoundsOfOurOwn) {
     EXPECT_EQ(
-        curl_failure::refusedReply(kAddress, 401, QStringLiteral("HTTP/1.1 401 Unauthorized")),
+        curl_failure::unsuccessfulReply(kAddress, 401, QStringLiteral("HTTP/1.1 401 Unauthorized")),
         QStringLiteral("le serveur a refusé la requête, statut HTTP 401 (GET "
                        "http://127.0.0.1:8080/x.php ; HTTP/1.1 401 Unauthorized)"));
-    EXPECT_EQ(curl_failure::refusedReply(kAddress, 0, {}),
+    // A server error is an outage, not a refusal.
+    EXPECT_EQ(curl_failure::unsuccessfulReply(kAddress, 599, {}),
+              QStringLiteral("le serveur est indisponible pour le moment (statut HTTP 599) (GET "
+                             "http://127.0.0.1:8080/x.php ; aucune ligne d'état)"));
+    EXPECT_EQ(curl_failure::unsuccessfulReply(kAddress, 600, {}),
+              QStringLiteral("le serveur a refusé la requête, statut HTTP 600 (GET "
+                             "http://127.0.0.1:8080/x.php ; aucune ligne d'état)"));
+    EXPECT_EQ(curl_failure::unsuccessfulReply(kAddress, 0, {}),
               QStringLiteral("le serveur a refusé la requête, statut HTTP 0 (GET "
                              "http://127.0.0.1:8080/x.php ; aucune ligne d'état)"));
     EXPECT_EQ(curl_failure::replyTooLong(kAddress, 65536),

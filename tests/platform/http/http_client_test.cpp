@@ -73,35 +73,38 @@ TEST_F(HttpClientTest, ReplyTextFollowsItsCharset) {
     }
 }
 
-// Every failure names the method and the address without its query.
+// Every failure says what happened and names the method and the address
+// without its query.
 TEST_F(HttpClientTest, FailuresRaiseErrorsWithoutTheQuery) {
     struct Case {
         const char* what;
         std::function<QByteArray()> prepare;
         const char* reason;
     };
+    // The server's address, once it answers every request with the status.
+    const auto answering = [&](const QByteArray& statusLine) {
+        return [&, statusLine] {
+            server.replyAlways({statusLine, "text/plain", "no"});
+            return server.address();
+        };
+    };
     const Case cases[] = {
-        {"error status",
-         [&] {
-             server.replyAlways({"HTTP/1.1 401 Unauthorized", "text/plain", "no"});
-             return server.address();
-         },
+        {"error status", answering("HTTP/1.1 401 Unauthorized"),
          "le serveur a refusé la requête, statut HTTP 401 (GET %1/x.php ; HTTP/1.1 401 "
          "Unauthorized)"},
-        {"server error",
-         [&] {
-             server.replyAlways({"HTTP/1.1 500 Internal Server Error", "text/plain", ""});
-             return server.address();
-         },
-         "statut HTTP 500 (GET %1/x.php ; HTTP/1.1 500 Internal Server Error)"},
-        {"redirection not followed",
-         [&] {
-             server.replyAlways({"HTTP/1.1 302 Found", "text/plain", ""});
-             return server.address();
-         },
-         "statut HTTP 302 (GET %1/x.php ; HTTP/1.1 302 Found)"},
+        {"not found", answering("HTTP/1.1 404 Not Found"),
+         "le serveur a refusé la requête, statut HTTP 404 (GET %1/x.php ; HTTP/1.1 404 Not "
+         "Found)"},
+        {"server error", answering("HTTP/1.1 500 Internal Server Error"),
+         "le serveur est indisponible pour le moment (statut HTTP 500) (GET %1/x.php ; HTTP/1.1 "
+         "500 Internal Server Error)"},
+        {"unavailable for now", answering("HTTP/1.1 503 Service Unavailable"),
+         "le serveur est indisponible pour le moment (statut HTTP 503) (GET %1/x.php ; HTTP/1.1 "
+         "503 Service Unavailable)"},
+        {"redirection not followed", answering("HTTP/1.1 302 Found"),
+         "le serveur a refusé la requête, statut HTTP 302 (GET %1/x.php ; HTTP/1.1 302 Found)"},
         {"refused connection", [] { return LocalHttpServer::refusingAddress(); },
-         "pas de connexion au serveur (GET %1/x.php ; "},
+         "pas de connexion au serveur (GET %1/x.php)"},
     };
     for (const Case& c : cases) {
         const QByteArray address = c.prepare();
@@ -111,13 +114,9 @@ TEST_F(HttpClientTest, FailuresRaiseErrorsWithoutTheQuery) {
             client.send(request);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const HttpError& error) {
-            const QString text = QString::fromUtf8(error.what());
-            EXPECT_TRUE(text.startsWith(QStringLiteral("Requête HTTP impossible : ")))
-                << c.what << ": " << error.what();
-            EXPECT_TRUE(
-                text.contains(QString::fromUtf8(c.reason).arg(QString::fromLatin1(address))))
-                << c.what << ": " << error.what();
-            EXPECT_FALSE(text.contains(u"sig")) << c.what;
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QString::fromUtf8(c.reason).arg(QString::fromLatin1(address)))
+                << c.what;
         }
     }
 }
@@ -130,7 +129,7 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersEndsAtTheOverallTimeOut) {
         FAIL() << "no error";
     } catch (const HttpError& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
-                  QStringLiteral("Requête HTTP impossible : le serveur ne répond pas (GET ") +
+                  QStringLiteral("le serveur ne répond pas (GET ") +
                       QString::fromLatin1(server.address()) +
                       QStringLiteral("/slow ; échange non terminé en 300 ms)"));
         EXPECT_EQ(QString::fromUtf8(error.what()), impatient.noAnswer(get("/slow")));

@@ -209,7 +209,7 @@ TEST(SmtpClient, ServersThatCannotTakeTheMailGiveAnErrorInBoundedTime) {
     };
     const Case cases[] = {
         {"refused connection", [&] { return server(closedPort()); },
-         "pas de connexion au serveur (127.0.0.1 port %1 ; "},
+         "pas de connexion au serveur (127.0.0.1 port %1)"},
         {"never greets",
          [&] {
              SmtpServer s = server(silent.serverPort());

@@ -1,6 +1,7 @@
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/message_box.h"
 #include "tests/support/recorded_boxes.h"
+#include "tests/support/shown_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,16 +174,8 @@ TEST(GuardedApplication, ATimerWhoseTickFailedTicksOnWhileTheErrorBoxIsOpen) {
 
 namespace {
 
-QList<QMessageBox*> openBoxes() {
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes << box;
-    return boxes;
-}
-
 void closeAll() {
-    for (QMessageBox* box : openBoxes())
+    for (QMessageBox* box : shownBoxes())
         box->button(QMessageBox::Ok)->click();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -201,7 +194,7 @@ TEST(MessageBox, ABoxOpensAfterTheTickThatRaisedItAndHoldsNoTimer) {
         if (++ticks == 1) {
             message_box::plain(QStringLiteral("ERREUR transfert BDPV !\rrefusé"));
             message_box::plain(QStringLiteral("ERREUR transfert BDPV !\rrefusé"));
-            boxesDuringTick = int(openBoxes().size());
+            boxesDuringTick = int(shownBoxes().size());
         } else if (ticks == 5) {
             message_box::plain(QStringLiteral("ERREUR transfert BDPV !\rrefusé"));
         }
@@ -213,11 +206,10 @@ TEST(MessageBox, ABoxOpensAfterTheTickThatRaisedItAndHoldsNoTimer) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(boxesDuringTick, 0);
     EXPECT_EQ(ticks, 10);
-    const QList<QMessageBox*> boxes = openBoxes();
+    const QList<QMessageBox*> boxes = shownBoxes();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0]->isModal());
     closeAll();
-    EXPECT_TRUE(openBoxes().isEmpty());
+    EXPECT_TRUE(shownBoxes().isEmpty());
 }
 
 // The road's QMessageBox is updated in place, after the tick that raised the
@@ -247,7 +239,7 @@ TEST(MessageBox, ARoadsOpenBoxIsUpdatedInPlace) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     timer.stop();
     EXPECT_EQ(ticks, 8);
-    const QList<QMessageBox*> boxes = openBoxes();
+    const QList<QMessageBox*> boxes = shownBoxes();
     ASSERT_EQ(boxes.size(), 2);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (QMessageBox* box : boxes) {
@@ -263,13 +255,12 @@ TEST(MessageBox, ARoadsOpenBoxIsUpdatedInPlace) {
                 << box->text().right(80).toStdString();
             EXPECT_LE(box->frameGeometry().height(), screen.height());
         }
-        EXPECT_TRUE(box->isModal());
     }
     closeAll();
     message_box::failed(Road::Mail, QStringLiteral("pas de réponse après 3003 ms"));
     QCoreApplication::processEvents();
-    ASSERT_EQ(openBoxes().size(), 1);
-    EXPECT_EQ(openBoxes()[0]->text(), QStringLiteral("pas de réponse après 3003 ms"));
+    ASSERT_EQ(shownBoxes().size(), 1);
+    EXPECT_EQ(shownBoxes()[0]->text(), QStringLiteral("pas de réponse après 3003 ms"));
     closeAll();
 }
 
@@ -286,7 +277,7 @@ TEST(MessageBox, EveryBoxFitsTheScreen) {
     for (const QString& text : texts) {
         message_box::plain(text);
         QCoreApplication::processEvents();
-        const QList<QMessageBox*> boxes = openBoxes();
+        const QList<QMessageBox*> boxes = shownBoxes();
         ASSERT_EQ(boxes.size(), 1);
         const QSize size = boxes[0]->frameGeometry().size();
         EXPECT_LE(size.width(), screen.width()) << text.left(40).toStdString();

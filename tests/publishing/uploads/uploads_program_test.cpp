@@ -84,6 +84,15 @@ protected:
         files.saveCosmSettings(saved, datastreams);
     }
 
+    // One datastream: meter 1's apparent power.
+    static TextGrid powerOfMeter1() {
+        TextGrid datastreams(5, 1);
+        const QStringList row{"puissance", "Compteur 1", "Puissance apparente", "0", "4"};
+        for (int column = 0; column < 5; ++column)
+            datastreams.setCell(column, 0, row[column]);
+        return datastreams;
+    }
+
     void startProgram() {
         environment = std::make_unique<ProgramEnvironment>(
             ProgramEnvironment{clock, secrets, folder.path() + u'/', {}});
@@ -178,8 +187,12 @@ TEST_F(UploadsProgramTest, ABdpvReplyWithoutOkIsShownAndAFailedRequestInTheError
     ASSERT_TRUE(waitFor([&] { return boxes[0].failures == 3; }));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
-    EXPECT_TRUE(boxes[0].latest.contains("503")) << boxes[0].text.toStdString();
-    EXPECT_FALSE(boxes[0].text.contains(kPassword)) << boxes[0].text.toStdString();
+    // An outage, not a refusal; the box names its service.
+    EXPECT_EQ(boxes[0].latest,
+              "Envoi BDPV impossible : le serveur est indisponible pour le moment (statut HTTP "
+              "503) (GET " +
+                  QString::fromLatin1(server.address()) +
+                  "/_service/z_teleinfo_gen.php ; HTTP/1.1 503 Service Unavailable)");
 
     server.replyAlways({"HTTP/1.1 200 OK", "text/html", "OK"});
     form().envoie_BDPV(clock.now());
@@ -205,14 +218,24 @@ TEST_F(UploadsProgramTest, ACaughtUpBdpvMinuteIsDatedWithTheMinuteItStandsFor) {
     EXPECT_TRUE(requestLines()[0].contains("&DATE=161220262359&")) << requestLines()[0].data();
 }
 
+// A feed that the service does not know: a refusal, in the Cosm box.
+TEST_F(UploadsProgramTest, ARefusedCosmUploadIsToldInItsBox) {
+    writeSettings(powerOfMeter1());
+    server.replyAlways({"HTTP/1.1 404 Not Found", "text/html", ""});
+    startProgram();
+    ASSERT_TRUE(form().send_Cosm());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes[0].road, message_box::Road::Cosm);
+    EXPECT_EQ(boxes[0].text,
+              "Envoi Cosm impossible : le serveur a refusé la requête, statut HTTP 404 (POST " +
+                  QString::fromLatin1(server.address()) +
+                  "/v2/feeds/4242/datastreams/puissance/datapoints ; HTTP/1.1 404 Not Found)");
+}
+
 // A Cosm minute that comes while the previous upload still runs is skipped;
 // the next minute sends it.
 TEST_F(UploadsProgramTest, ACosmMinuteSkippedWhileTheUploadRunsGoesAtTheNextMinute) {
-    TextGrid datastreams(5, 1);
-    const QStringList row{"puissance", "Compteur 1", "Puissance apparente", "0", "4"};
-    for (int column = 0; column < 5; ++column)
-        datastreams.setCell(column, 0, row[column]);
-    writeSettings(datastreams);
+    writeSettings(powerOfMeter1());
     std::atomic<int> received = 0;
     std::atomic<bool> held = true;
     server.answerWith([&](const LocalHttpServer::Request&) {
