@@ -43,16 +43,16 @@ void isousc(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
 
 constexpr int kOptarifWidth = 4;
 
-// The option text of an OPTARIF group: its first three characters.
-QString optionText(const tic::Group& g) {
-    return text(tic::copyAt(g.data, 1, 3));
+// The option of an OPTARIF group: its first three characters.
+QByteArrayView optionData(const tic::Group& g) {
+    return tic::copyAt(g.data, 1, 3);
 }
 
 void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adco) {
     const tic::Group g = tic::historicGroup(packet, "OPTARIF", kOptarifWidth);
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
-        const QString option = optionText(g);
+        const QString option = text(optionData(g));
         const int32_t position = index_liste(option, kOptions);
         if (position >= 0) {
             showText(ctx.fields(meter).Edit_optarif,
@@ -76,8 +76,8 @@ void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const ti
 bool historicOptionChanged(const DecoderContext& ctx, const tic::Packet& packet) {
     const tic::Group g = tic::historicGroup(packet, "OPTARIF", kOptarifWidth);
     const int meter = ctx.readings.cpt_actif;
-    return g.passes &&
-           (!ctx.readings.option_lue_of(meter) || optionText(g) != ctx.readings.cpt(meter).optarif);
+    return g.passes && (!ctx.readings.option_lue_of(meter) ||
+                        !sameText(ctx.readings.cpt(meter).optarif, optionData(g)));
 }
 
 void historicIdentity(DecoderContext& ctx, const tic::Packet& packet) {

@@ -64,15 +64,15 @@ void pref(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
 }
 
 // The calendar name of an NGTF group, without its padding blanks.
-QString calendarText(const tic::Group& g) {
-    return text(tic::trimBlanks(g.data));
+QByteArrayView calendarData(const tic::Group& g) {
+    return tic::trimBlanks(g.data);
 }
 
 void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adsc) {
     const tic::Group g = tic::standardGroup(packet, "NGTF");
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
-        const QString calendar = calendarText(g);
+        const QString calendar = text(calendarData(g));
         if (r.vtic == 1)
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic1);
         else if (r.vtic == 2)
@@ -96,7 +96,7 @@ bool standardOptionChanged(const DecoderContext& ctx, const tic::Packet& packet)
     const tic::Group g = tic::standardGroup(packet, "NGTF");
     const int meter = ctx.readings.cpt_actif;
     return g.passes && (!ctx.readings.option_lue_of(meter) ||
-                        calendarText(g) != ctx.readings.cpt(meter).optarif);
+                        !sameText(ctx.readings.cpt(meter).optarif, calendarData(g)));
 }
 
 void standardIdentity(DecoderContext& ctx, const tic::Packet& packet) {
