@@ -86,7 +86,7 @@ TEST_F(MeterLinesProgramTest, AMeterLineWithoutFramesNeverHoldsTheOtherMeter) {
     EXPECT_GE(meter1Kept, FrameWatch::kEntreEssaisMs - FrameWatch::kAvanceToleree);
     EXPECT_GE(firstTry, FrameWatch::kEssaiMs - FrameWatch::kAvanceToleree);
     // A late tick of the alternation may lengthen a try, never to a turn.
-    EXPECT_LT(firstTry, FrameWatch::kEssaiMs + 5000);
+    EXPECT_LT(firstTry, FrameWatch::kSansTrameMs);
     EXPECT_GE(double(meter1Kept) / double(meter1Kept + firstTry), 0.75);
 
     EXPECT_EQ(recorded.texts(), QStringList{noFrameBox(2)});

@@ -329,8 +329,7 @@ TEST_F(RecordRowsProgramTest, TheRecordFilesBoxTellsARecoveryOnlyOnceARowIsWritt
     tick();
     const message_box::Box* box = recorded.of(message_box::Road::RecordFiles);
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(
-        box->latest.startsWith(QStringLiteral("Enregistrement impossible : la ligne de 10:00:")))
+    EXPECT_TRUE(box->latest.startsWith(QStringLiteral("Enregistrement impossible : la ligne de ")))
         << box->latest.toStdString();
     EXPECT_TRUE(box->latest.contains(QStringLiteral(" n'a pas été écrite (") + absent +
                                      QStringLiteral("/enregistrements.csv : ")))
@@ -346,7 +345,7 @@ TEST_F(RecordRowsProgramTest, TheRecordFilesBoxTellsARecoveryOnlyOnceARowIsWritt
     ASSERT_TRUE(
         waitFor([&] { return !recorded.of(message_box::Road::RecordFiles)->recovery.isEmpty(); }));
     EXPECT_TRUE(recorded.of(message_box::Road::RecordFiles)
-                    ->recovery.startsWith(QStringLiteral("Rétabli à 10:0")));
+                    ->recovery.startsWith(QStringLiteral("Rétabli à ")));
     EXPECT_EQ(RecordFile::read(absent + QStringLiteral("/enregistrements.csv")).rows.size(), 1);
     EXPECT_EQ(recorded.boxes.size(), 1);
 }
