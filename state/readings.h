@@ -74,11 +74,25 @@ struct Readings {
     // Whether each meter's option has been read (its identity or yellow-tariff
     // group) since the start of reading; cleared at every start.
     std::array<bool, 2> option_lue{};
+    // Whether each meter has been heard: its readings decoded from a frame
+    // since the start of reading and since the frame watch last found it
+    // without frames. The record rows leave a meter's readings empty until
+    // it is heard.
+    std::array<bool, 2> entendu{};
+    // Whether each meter's first turn since the start of reading is over:
+    // the alternation left it or could not select it, the frame watch found
+    // it without frames, or the longest first turn has passed. The record
+    // rows then wait for nothing more of it.
+    std::array<bool, 2> premier_tour_fini{};
 
     MeterReadings& cpt(int meter) { return meters[meter == 1 ? 0 : 1]; }
     const MeterReadings& cpt(int meter) const { return meters[meter == 1 ? 0 : 1]; }
     bool& option_lue_of(int meter) { return option_lue[meter == 1 ? 0 : 1]; }
     bool option_lue_of(int meter) const { return option_lue[meter == 1 ? 0 : 1]; }
+    bool& entendu_of(int meter) { return entendu[meter == 1 ? 0 : 1]; }
+    bool entendu_of(int meter) const { return entendu[meter == 1 ? 0 : 1]; }
+    bool& premier_tour_fini_of(int meter) { return premier_tour_fini[meter == 1 ? 0 : 1]; }
+    bool premier_tour_fini_of(int meter) const { return premier_tour_fini[meter == 1 ? 0 : 1]; }
     int32_t& trames_of(int meter) { return meter == 1 ? trames_cpt1 : trames_cpt2; }
     int32_t& max_graphe_of(int meter) { return meter == 1 ? max_graphe_cpt1 : max_graphe_cpt2; }
     int32_t max_graphe_of(int meter) const {

@@ -20,6 +20,21 @@ inline QString text(QByteArrayView data) {
     return cp1252::decode(data);
 }
 
+// Whether `known` is the text of the group data, without making that text
+// when both are plain ASCII.
+inline bool sameText(QStringView known, QByteArrayView data) {
+    if (known.size() != data.size())
+        return false;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte >= 0x80)
+            return known == text(data);
+        if (known[i] != QLatin1Char(char(byte)))
+            return false;
+    }
+    return true;
+}
+
 // Runs the steps of one group; an error raised by a hook (a value that does
 // not convert) skips the rest of that group only.
 template <typename Steps> void decodeGroup(Steps&& steps) {

@@ -41,11 +41,18 @@ void isousc(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
         applySubscriptionScale(ctx, meter, *current);
 }
 
+constexpr int kOptarifWidth = 4;
+
+// The option of an OPTARIF group: its first three characters.
+QByteArrayView optionData(const tic::Group& g) {
+    return tic::copyAt(g.data, 1, 3);
+}
+
 void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adco) {
-    const tic::Group g = tic::historicGroup(packet, "OPTARIF", 4);
+    const tic::Group g = tic::historicGroup(packet, "OPTARIF", kOptarifWidth);
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
-        const QString option = text(tic::copyAt(g.data, 1, 3));
+        const QString option = text(optionData(g));
         const int32_t position = index_liste(option, kOptions);
         if (position >= 0) {
             showText(ctx.fields(meter).Edit_optarif,
@@ -65,6 +72,13 @@ void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const ti
 }
 
 } // namespace
+
+bool historicOptionChanged(const DecoderContext& ctx, const tic::Packet& packet) {
+    const tic::Group g = tic::historicGroup(packet, "OPTARIF", kOptarifWidth);
+    const int meter = ctx.readings.cpt_actif;
+    return g.passes && (!ctx.readings.option_lue_of(meter) ||
+                        !sameText(ctx.readings.cpt(meter).optarif, optionData(g)));
+}
 
 void historicIdentity(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;

@@ -44,22 +44,39 @@ void ComDataPacket1Packet(DecoderContext& ctx, const QByteArray& Str) {
     decodePacket(ctx, tic::Packet(Str));
 }
 
+// Past the packets that read the identity, a frame whose option group gives
+// another option than the meter's (a new contract) has its identity read
+// again, so that its readings follow the new option at once.
+bool optionChanged(const DecoderContext& ctx, FrameKind kind, const tic::Packet& packet) {
+    if (ctx.readings.cpt_actif != 1 && ctx.readings.cpt_actif != 2)
+        return false;
+    if (kind == FrameKind::historique)
+        return historicOptionChanged(ctx, packet);
+    if (kind == FrameKind::standard)
+        return standardOptionChanged(ctx, packet);
+    return false;
+}
+
 void decodePacket(DecoderContext& ctx, const tic::Packet& packet) {
-    const Readings& r = ctx.readings;
+    Readings& r = ctx.readings;
     const FrameKind kind = decoding_gates::frameKind(packet);
-    if (decoding_gates::identityGate(r)) {
+    if (decoding_gates::identityGate(r) || optionChanged(ctx, kind, packet)) {
         if (kind == FrameKind::historique)
             historicIdentity(ctx, packet);
         else if (kind == FrameKind::standard)
             standardIdentity(ctx, packet);
     }
-    if (kind == FrameKind::jaune)
+    if (kind == FrameKind::jaune) {
         yellowTariff(ctx, packet);
+        r.entendu_of(r.cpt_actif == 1 ? 1 : 2) = true;
+    }
     if (decoding_gates::readingsGate(r)) {
         if (kind == FrameKind::historique)
             historicReadings(ctx, packet);
         else if (kind == FrameKind::standard)
             standardReadings(ctx, packet);
+        if (kind == FrameKind::historique || kind == FrameKind::standard)
+            r.entendu_of(r.cpt_actif) = true;
     }
     if (decoding_gates::recognised(kind))
         ctx.trame_reconnue();

@@ -63,11 +63,16 @@ void pref(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     applySubscriptionScale(ctx, meter, scale_rules::subscribedCurrent(*kva, threePhase));
 }
 
+// The calendar name of an NGTF group, without its padding blanks.
+QByteArrayView calendarData(const tic::Group& g) {
+    return tic::trimBlanks(g.data);
+}
+
 void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::Group& adsc) {
     const tic::Group g = tic::standardGroup(packet, "NGTF");
     MeterReadings& r = ctx.readings.cpt(meter);
     if (g.passes) {
-        const QString calendar = text(tic::trimBlanks(g.data));
+        const QString calendar = text(calendarData(g));
         if (r.vtic == 1)
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic1);
         else if (r.vtic == 2)
@@ -86,6 +91,13 @@ void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::
 }
 
 } // namespace
+
+bool standardOptionChanged(const DecoderContext& ctx, const tic::Packet& packet) {
+    const tic::Group g = tic::standardGroup(packet, "NGTF");
+    const int meter = ctx.readings.cpt_actif;
+    return g.passes && (!ctx.readings.option_lue_of(meter) ||
+                        !sameText(ctx.readings.cpt(meter).optarif, calendarData(g)));
+}
 
 void standardIdentity(DecoderContext& ctx, const tic::Packet& packet) {
     const int meter = ctx.readings.cpt_actif;

@@ -8,6 +8,7 @@
 #include "platform/device/d2xx.h"
 #include "platform/device/packet_assembler.h"
 #include "platform/ui/message_box.h"
+#include "recording/records/record_failure.h"
 #include "recording/records/recorder.h"
 #include "state/text_helpers.h"
 
@@ -64,7 +65,10 @@ void ReadingControl::branche_demarrage() {
     r.trames_cpt1 = 0;
     r.trames_cpt2 = 0;
     r.option_lue = {};
+    r.entendu = {};
+    r.premier_tour_fini = {};
     trames_.debut_lecture();
+    fin_premier_tour_.setRemainingTime(kPremierTourMaxMs);
 
     if (c_.settings.periode_sauv_ms == 1) {
         w.Timer_sauv->setInterval(delai_heure_suivante(c_.clock));
@@ -106,6 +110,8 @@ void ReadingControl::arret_lecture() {
     w.Timer_cpts->stop();
     w.Timer_presence_signal->stop();
     w.Button_lecture->setText(QStringLiteral("Lecture"));
+    // Rows held for the meters' options go to the files now.
+    ecrit_sur_la_route_des_fichiers([this] { return c_.recorder.fin_lecture(); });
 }
 
 void ReadingControl::activ_cpt1() {
@@ -119,10 +125,12 @@ void ReadingControl::activ_cpt2() {
 void ReadingControl::selectionne(int meter) {
     if (!ecrit_cbus(direction_lignes, uint8_t(meter), c_.interface_.nom_interface)) {
         c_.readings.cpt_actif = 0;
+        // Nothing can be read of it in this turn.
+        c_.readings.premier_tour_fini_of(meter) = true;
         return;
     }
     c_.readings.cpt_actif = meter;
-    trames_.selection();
+    trames_.selection(meter);
     regle_vitesse(meter);
     c_.widgets.zqLed_Led_verte->setLedOn(meter == 1);
     c_.widgets.zqLed_Led_jaune->setLedOn(meter == 2);
@@ -144,6 +152,8 @@ void ReadingControl::bascule_compteur() {
     const ReadingWidgets& w = c_.widgets;
     c_.ComPort1.Close();
     w.Timer_presence_signal->stop();
+    if (c_.readings.cpt_actif == 1 || c_.readings.cpt_actif == 2)
+        c_.readings.premier_tour_fini_of(c_.readings.cpt_actif) = true;
     if (c_.readings.cpt_actif == 1)
         activ_cpt2();
     else
@@ -160,12 +170,29 @@ void ReadingControl::bascule_compteur() {
 }
 
 void ReadingControl::Cpts_Timer() {
-    const int32_t meter = c_.readings.cpt_actif;
-    const bool sans_trame = (meter == 1 || meter == 2) && trames_.sans_trame(meter);
-    if ((c_.readings.trames_depuis_bascule > 4 || sans_trame) && c_.settings.mode_interface == 1) {
-        bascule_compteur();
-        c_.readings.trames_depuis_bascule = 0;
+    Readings& r = c_.readings;
+    if (fin_premier_tour_.hasExpired())
+        r.premier_tour_fini = {true, true};
+    const int32_t meter = r.cpt_actif;
+    const bool selectionne = meter == 1 || meter == 2;
+    const bool sans_trame = selectionne && trames_.sans_trame(meter);
+    if (sans_trame) {
+        r.entendu_of(meter) = false;
+        r.premier_tour_fini_of(meter) = true;
     }
+    // A meter that gives frames is kept while the other, without frames,
+    // waits for its next try.
+    const bool autre_attend = selectionne && trames_.attend_son_essai(meter == 1 ? 2 : 1);
+    if ((sans_trame || (r.trames_depuis_bascule > 4 && !autre_attend)) &&
+        c_.settings.mode_interface == 1) {
+        bascule_compteur();
+        r.trames_depuis_bascule = 0;
+    }
+}
+
+void ReadingControl::trame_reconnue() {
+    if (c_.readings.cpt_actif == 1 || c_.readings.cpt_actif == 2)
+        trames_.trame_reconnue(c_.readings.cpt_actif);
 }
 
 void ReadingControl::ComPort1RxBuf() {

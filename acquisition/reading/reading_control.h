@@ -47,8 +47,9 @@ public:
     // when the port cannot be opened; reading then stays stopped with its
     // timers armed, and the next call starts again.
     void connecter_deconnecter();
-    // Closes the port, switches the meter lines and lamps off and stops the
-    // record, alternation and watch timers; lecture_active is left as is.
+    // Closes the port, switches the meter lines and lamps off, stops the
+    // record, alternation and watch timers and writes the record rows that
+    // waited for the meters' options; lecture_active is left as is.
     void arret_lecture();
     void activ_cpt1();
     void activ_cpt2();
@@ -58,14 +59,16 @@ public:
     void bascule_compteur();
 
     // Handlers of Timer_cpts, the received bytes and Timer_presence_signal.
-    // A selected meter that gives no recognised frame for
-    // FrameWatch::kSansTrameMs is switched from at the tick as if its
-    // packets had come.
+    // A selected meter that gives no recognised frame for its time (the
+    // frame watch's) is switched from at the tick as if its packets had
+    // come, and is not heard until a frame of it is decoded again; the other
+    // meter is kept while it waits for its next try.
     void Cpts_Timer();
     void ComPort1RxBuf();
     void Timer_presence_signalTimer();
     // The decoder recognised a frame of the selected meter.
-    void trame_reconnue() { trames_.trame_reconnue(); }
+    void trame_reconnue();
+    const FrameWatch& surveillance_trames() const { return trames_; }
 
     // The port failed while reading: reading stops and the error is shown.
     void port_en_echec(const QString& message);
@@ -77,6 +80,9 @@ public:
     // port that cannot be opened does.
     void reset_module();
     static constexpr int kAttentePortMs = 5000;
+    // The longest first turn of the alternation (ticks every 5 s): each
+    // meter's first time without frames and the tick that ends it.
+    static constexpr int kPremierTourMaxMs = 2 * (FrameWatch::kSansTrameMs + 5000);
 
     int32_t lecture_active = 0;
     uint8_t signal_cpt1 = 0;
@@ -94,6 +100,7 @@ private:
     // The port awaited after a reset.
     QTimer attente_port_;
     QDeadlineTimer fin_attente_port_;
+    QDeadlineTimer fin_premier_tour_;
 };
 
 // The record folder when none is set: the program's folder, in memory only.

@@ -11,12 +11,12 @@
 #include "acquisition/windows/unit_pas_teleinfo.h"
 #include "controls/zq_agraph.h"
 #include "platform/base/file_error.h"
-#include "platform/base/int_text.h"
 #include "platform/device/com_port.h"
 #include "platform/device/d2xx.h"
 #include "platform/ui/message_box.h"
 #include "publishing/alerts/unit_alertes_mail.h"
 #include "recording/graphs/unit_graphiques.h"
+#include "recording/records/record_failure.h"
 #include "state/settings_files.h"
 
 #include <QAction>
@@ -44,12 +44,6 @@ QTimer* creer_timer(QObject* owner, const char* name, int ms) {
     timer->setObjectName(QLatin1String(name));
     timer->setInterval(ms);
     return timer;
-}
-
-// The record timer's and the scheduler's file errors, on the record files'
-// box.
-void echec_des_fichiers(const std::exception& error) {
-    message_box::failed(message_box::Road::RecordFiles, QString::fromUtf8(error.what()));
 }
 
 } // namespace
@@ -134,6 +128,8 @@ void TForm1::Cpts_Timer() {
         reprise_->arme();
         throw;
     }
+    // The frame watch may have ended the wait for the meters' options.
+    ecrit_sur_la_route_des_fichiers([this] { return recorder_->ecrit_lignes_retenues(); });
 }
 
 void TForm1::relier_evenements() {
@@ -361,17 +357,7 @@ void TForm1::Apropos1Click() {
 }
 
 void TForm1::Sauv_Timer() {
-    try {
-        recorder_->Sauv_Timer();
-    } catch (const FileError& error) {
-        echec_des_fichiers(error);
-        return;
-    } catch (const ConversionError& error) {
-        // A production file whose last row cannot be read.
-        echec_des_fichiers(error);
-        return;
-    }
-    message_box::recovered(message_box::Road::RecordFiles);
+    ecrit_sur_la_route_des_fichiers([this] { return recorder_->Sauv_Timer(); });
 }
 
 void TForm1::Timer_donnees_jourTimer() {
@@ -381,7 +367,9 @@ void TForm1::Timer_donnees_jourTimer() {
     try {
         scheduler_->Timer_donnees_jourTimer();
     } catch (const FileError& error) {
-        echec_des_fichiers(error);
+        message_box::failed(message_box::Road::RecordFiles,
+                            texte_echec_enregistrement(
+                                QStringLiteral("les totaux du jour n'ont pas été écrits"), error));
     }
 }
 

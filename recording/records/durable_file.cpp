@@ -19,12 +19,30 @@ namespace {
     throw FileError(path, systemReason(error));
 }
 
+FileStamp stampOfStatus(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size,
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
 // The size of the file, none when it does not exist.
 std::optional<off_t> sizeOf(const QString& path) {
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return info.st_size;
+    const std::optional<FileStamp> stamp = stampOf(path);
+    return stamp ? std::optional<off_t>(stamp->size) : std::nullopt;
+}
+
+// What goes before a row so that it starts a line of its own: nothing after
+// a line end, else the end the last line lacks. Answers 0 or the errno.
+int lineEndMissing(int fd, off_t size, QByteArray& end) {
+    end.clear();
+    if (size == 0)
+        return 0;
+    char last = 0;
+    const ssize_t n = ::pread(fd, &last, 1, size - 1);
+    if (n < 0)
+        return errno == EBADF ? 0 : errno;
+    if (n == 1 && last != '\n')
+        end = last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
+    return 0;
 }
 
 // Gives the file `from` the name `to` unless that name exists (EEXIST);
@@ -59,6 +77,13 @@ bool install(const QString& path, const QByteArray& content, bool replaceEmpty) 
 
 } // namespace
 
+std::optional<FileStamp> stampOf(const QString& path) {
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return stampOfStatus(info);
+}
+
 bool exists(const QString& path) {
     return sizeOf(path).has_value();
 }
@@ -75,19 +100,26 @@ bool createOrReplaceEmpty(const QString& path, const QByteArray& content) {
     return install(path, content, true);
 }
 
-void append(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+FileStamp append(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) // a file we may only write: its end is not looked at
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         fail(path, errno);
     struct stat before;
-    if (::fstat(fd, &before) != 0) {
-        const int error = errno;
+    QByteArray end;
+    int error = ::fstat(fd, &before) == 0 ? lineEndMissing(fd, before.st_size, end) : errno;
+    if (error != 0) {
         ::close(fd);
         fail(path, error);
     }
-    int error = file_sync::writeAll(fd, bytes);
+    error = file_sync::writeAll(fd, end + bytes);
     if (error == 0)
         error = file_sync::syncFile(fd);
+    struct stat after;
+    if (error == 0 && ::fstat(fd, &after) != 0)
+        error = errno;
     if (error != 0) {
         // Never leave part of a row behind.
         if (::ftruncate(fd, before.st_size) == 0)
@@ -96,6 +128,7 @@ void append(const QString& path, const QByteArray& bytes) {
         fail(path, error);
     }
     ::close(fd);
+    return stampOfStatus(after);
 }
 
 } // namespace durable

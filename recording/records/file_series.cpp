@@ -1,48 +1,39 @@
 #include "recording/records/file_series.h"
 
 #include "platform/base/cp1252.h"
+#include "platform/base/descriptor.h"
 #include "platform/base/file_error.h"
 #include "platform/base/system_reason.h"
 #include "recording/records/csv_text.h"
-#include "recording/records/durable_file.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 // More than any header of three lines.
 constexpr qsizetype octets_entete_max = 16384;
 constexpr int lignes_entete_max = 3;
+// A header of that many lines has its identity line second.
+constexpr int lignes_entete_avec_identite = 3;
 // New files tried when another program creates each one first.
 constexpr int essais_creation = 3;
+// The UTF-8 byte-order mark that some programs put before a CSV text.
+const QByteArray marque_ordre_octets("\xEF\xBB\xBF");
 
 // The first lines of the file. Raises FileError.
 QStringList premieres_lignes(const QString& chemin) {
-    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor fichier(::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fichier.isOpen())
         throw FileError(chemin, systemReason());
-    QByteArray debut(octets_entete_max, Qt::Uninitialized);
-    qsizetype lus = 0;
-    while (lus < debut.size()) {
-        const ssize_t n = ::read(fd, debut.data() + lus, size_t(debut.size() - lus));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int erreur = errno;
-            ::close(fd);
-            throw FileError(chemin, systemReason(erreur));
-        }
-        if (n == 0)
-            break;
-        lus += n;
-    }
-    ::close(fd);
-    debut.truncate(lus);
-    return cp1252::splitLines(cp1252::decode(debut)).mid(0, lignes_entete_max);
+    std::optional<QByteArray> debut = fichier.readUpTo(octets_entete_max);
+    if (!debut)
+        throw FileError(chemin, systemReason());
+    if (debut->startsWith(marque_ordre_octets))
+        debut->remove(0, marque_ordre_octets.size());
+    return cp1252::splitLines(cp1252::decode(*debut)).mid(0, lignes_entete_max);
 }
 
 } // namespace
@@ -58,60 +49,76 @@ void FileSeries::oublie() {
     entetes_.clear();
 }
 
-std::optional<QString> FileSeries::ligne_entete_de(const QString& chemin) {
-    const auto lue = entetes_.constFind(chemin);
-    if (lue != entetes_.cend())
-        return *lue;
-    std::optional<QString> trouvee;
-    for (const QString& ligne : premieres_lignes(chemin)) {
-        if (ligne.startsWith(debut_entete_)) {
-            trouvee = ligne;
-            break;
-        }
+FileSeries::Entete FileSeries::entete_de(const QStringList& lignes) const {
+    for (qsizetype rang = 0; rang < lignes.size(); ++rang) {
+        if (!lignes[rang].startsWith(debut_entete_))
+            continue;
+        Entete entete{lignes[rang], std::nullopt};
+        if (rang + 1 == lignes_entete_avec_identite)
+            entete.identite = lignes[rang - 1];
+        return entete;
     }
-    entetes_.insert(chemin, trouvee);
-    return trouvee;
+    return {};
+}
+
+FileSeries::Entete FileSeries::entete_du_fichier(const QString& chemin,
+                                                 const durable::FileStamp& etat) {
+    const auto lu = entetes_.constFind(chemin);
+    if (lu != entetes_.cend() && lu->etat == etat)
+        return lu->entete;
+    const Entete entete = entete_de(premieres_lignes(chemin));
+    entetes_.insert(chemin, {entete, etat});
+    return entete;
 }
 
 void FileSeries::ajoute(const QString& base, const QString& ligne_entete, const QStringList& entete,
-                        const QString& ligne) {
-    durable::append(fichier(base, ligne_entete, entete), lignes_csv({ligne}));
+                        const QString& ligne, const std::optional<QString>& identite) {
+    ajoute_a(fichier(base, ligne_entete, entete, identite), ligne);
+}
+
+void FileSeries::ajoute_a(const QString& fichier, const QString& ligne) {
+    const durable::FileStamp etat = durable::append(fichier, lignes_csv({ligne}));
+    const auto lu = entetes_.find(fichier);
+    if (lu != entetes_.end())
+        lu->etat = etat;
 }
 
 QString FileSeries::fichier(const QString& base, const QString& ligne_entete,
-                            const QStringList& entete) {
+                            const QStringList& entete, const std::optional<QString>& identite) {
     if (base != base_) {
         oublie();
         base_ = base;
     }
+    const auto est_celle_de_la_ligne = [&](const Entete& du_fichier) {
+        return du_fichier.ligne == ligne_entete &&
+               (!du_fichier.identite || !identite || du_fichier.identite == identite);
+    };
     for (int essai = 0; essai < essais_creation; ++essai) {
         // The first file, which may be missing, then the counter files up to
-        // the first one missing; the newest whose header line is the row's
-        // takes it.
+        // the first one missing; the newest whose header is the row's takes
+        // it.
         QString destination;
         int dernier = 0;
         bool dernier_vide = false;
         for (int rang = 1;; ++rang) {
             const QString fichier = chemin(base, rang);
-            if (!durable::exists(fichier)) {
+            const std::optional<durable::FileStamp> etat = durable::stampOf(fichier);
+            if (!etat) {
                 if (rang == 1)
                     continue;
                 break;
             }
             dernier = rang;
-            dernier_vide = !durable::hasContent(fichier);
-            if (dernier_vide)
-                entetes_.remove(fichier);
-            else if (ligne_entete_de(fichier) == ligne_entete)
+            dernier_vide = etat->size == 0;
+            if (!dernier_vide && est_celle_de_la_ligne(entete_du_fichier(fichier, *etat)))
                 destination = fichier;
         }
         if (destination.isEmpty()) {
             destination = chemin(base, dernier_vide ? dernier : dernier + 1);
-            if (!durable::createOrReplaceEmpty(destination, lignes_csv(entete))) {
-                entetes_.remove(destination);
+            if (!durable::createOrReplaceEmpty(destination, lignes_csv(entete)))
                 continue;
-            }
-            entetes_.insert(destination, ligne_entete);
+            if (const std::optional<durable::FileStamp> etat = durable::stampOf(destination))
+                entetes_.insert(destination, {entete_de(entete), *etat});
         }
         return destination;
     }

@@ -4,6 +4,7 @@
 #include "platform/base/regional.h"
 #include "recording/records/csv_text.h"
 #include "recording/records/durable_file.h"
+#include "recording/records/record_lines.h"
 
 #include <QDir>
 
@@ -15,16 +16,21 @@ constexpr QChar separateur = u';';
 
 enum class Branche { aucune, eait, base };
 
-// A meter's injected energy, none while its option was not read since
-// reading started.
+// Whether the meter's readings count: its option was read since reading
+// started and it is heard.
+bool lu(const Readings& readings, int meter) {
+    return readings.option_lue_of(meter) && readings.entendu_of(meter);
+}
+
+// A meter's injected energy, none while its readings do not count.
 QString eait_lu(const Readings& readings, int meter) {
-    return readings.option_lue_of(meter) ? readings.cpt(meter).eait : QString();
+    return lu(readings, meter) ? readings.cpt(meter).eait : QString();
 }
 
 Branche branche_production(const Readings& readings) {
     if (!eait_lu(readings, 1).isEmpty() || !eait_lu(readings, 2).isEmpty())
         return Branche::eait;
-    if (readings.option_lue_of(2) && readings.cpt(2).option_tarifaire == option_code::base)
+    if (lu(readings, 2) && readings.cpt(2).option_tarifaire == option_code::base)
         return Branche::base;
     return Branche::aucune;
 }
@@ -59,15 +65,15 @@ std::optional<QString> valeur(Branche branche, const Readings& readings, const S
 
 } // namespace
 
-void enregistre_production(const Readings& readings, const Settings& settings, const Clock& clock,
-                           const QString& heure, FileSeries& fichiers) {
+void enregistre_production(const Readings& readings, const Settings& settings,
+                           const QString& horloge, FileSeries& fichiers) {
     if (settings.fichier_prod_csv != 1)
         return;
     const Branche branche = branche_production(readings);
     if (branche == Branche::aucune)
         return;
 
-    const QString dossier = settings.repertoir_enr + QStringLiteral("/prod");
+    const QString dossier = chemin_enr(settings, QStringLiteral("/prod"));
     if (!durable::exists(dossier))
         QDir().mkdir(dossier); // a failure shows when the file is created
     const QString chemin =
@@ -75,6 +81,5 @@ void enregistre_production(const Readings& readings, const Settings& settings, c
     const std::optional<QString> ligne = valeur(branche, readings, settings);
     if (!ligne)
         return;
-    const QString horloge = regional::shortDate(clock.now().date()) + u' ' + heure;
-    durable::append(chemin, lignes_csv({champs_csv({horloge, *ligne}, separateur)}));
+    fichiers.ajoute_a(chemin, champs_csv({horloge, *ligne}, separateur));
 }

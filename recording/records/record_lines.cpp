@@ -151,3 +151,10 @@ QString base_nom_fichier_enr(const Settings& settings, const Clock& clock) {
     }
     return QStringLiteral("/teleinfo") + regional::shortDate(clock.now().date()).remove(u'/');
 }
+
+QString chemin_enr(const Settings& settings, const QString& nom) {
+    QString dossier = settings.repertoir_enr;
+    while (dossier.endsWith(u'/'))
+        dossier.chop(1);
+    return dossier + nom;
+}

@@ -39,3 +39,8 @@ inline const QString debut_ligne_colonnes = QStringLiteral("date,hh:mm:ss,");
 
 // The base name of the record file, with its leading separator, for today.
 QString base_nom_fichier_enr(const Settings& settings, const Clock& clock);
+
+// The path of `nom`, which begins with a separator, in the record folder;
+// a folder that ends with a separator (the program's folder) does not
+// double it.
+QString chemin_enr(const Settings& settings, const QString& nom);

@@ -1,32 +1,24 @@
 #include "recording/records/recorder.h"
 
+#include "platform/base/file_error.h"
+#include "platform/base/int_text.h"
 #include "platform/base/regional.h"
 #include "recording/records/production_file.h"
+#include "recording/records/record_failure.h"
 #include "recording/records/record_lines.h"
 
 #include <QStringList>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr int32_t periode_10_secondes = 7;
 constexpr int32_t une_heure_ms = 3600000;
 
-// The wait for a silent meter: three ticks, and at least a minute of them.
-constexpr int32_t ticks_minimum_attente = 3;
-constexpr int32_t minute_attente_ms = 60000;
-
-int32_t ticks_attente(const Settings& settings) {
-    // Below a second the period stands for the full-hour mode.
-    const int32_t periode_ms =
-        settings.periode_sauv_ms >= 1000 ? settings.periode_sauv_ms : une_heure_ms;
-    const int32_t ticks_minute = (minute_attente_ms + periode_ms - 1) / periode_ms;
-    return std::max(ticks_minimum_attente, ticks_minute);
-}
-
-bool options_lues(const Readings& readings, const Settings& settings) {
-    return readings.option_lue_of(1) && (settings.mode_interface != 1 || readings.option_lue_of(2));
+// Nothing more to wait for before the meter's columns are decided.
+bool compteur_connu(const Readings& readings, int meter) {
+    return readings.option_lue_of(meter) || readings.premier_tour_fini_of(meter);
 }
 
 } // namespace
@@ -38,47 +30,123 @@ Recorder::Recorder(const Readings& readings, const Settings& settings, const Clo
 
 void Recorder::debut_lecture() {
     derniere_ligne_donnees.clear();
-    ticks_depuis_debut_ = 0;
+    attente_finie_ = false;
     fichiers_enr_.oublie();
     fichiers_production_.oublie();
 }
 
-void Recorder::Sauv_Timer() {
-    const QString heure = regional::longTime(clock_.now().time());
-    if (lignes_permises()) {
-        enregistre_ligne(heure);
-        enregistre_production(readings_, settings_, clock_, heure, fichiers_production_);
-    }
-
+bool Recorder::Sauv_Timer() {
+    retenus_.append(releve());
+    const bool ecrite = colonnes_decidees() && ecrit_releves(true);
     if (sauv_horaire_arme == 0) {
         hooks_.regler_intervalle_sauv(une_heure_ms);
         sauv_horaire_arme = 1;
     }
+    return ecrite;
 }
 
-// Counts the tick; rows describe the meters once the options of the meters
-// they cover are known, or when a meter keeps them waiting too long.
-bool Recorder::lignes_permises() {
-    const int32_t attente = ticks_attente(settings_);
-    if (ticks_depuis_debut_ < attente)
-        ++ticks_depuis_debut_;
-    return options_lues(readings_, settings_) || ticks_depuis_debut_ >= attente;
+bool Recorder::ecrit_lignes_retenues() {
+    return !retenus_.isEmpty() && colonnes_decidees() && ecrit_releves(false);
 }
 
-void Recorder::enregistre_ligne(const QString& heure) {
-    nom_fichier_enr = base_nom_fichier_enr(settings_, clock_);
+bool Recorder::fin_lecture() {
+    attente_finie_ = true;
+    return ecrit_releves(false);
+}
+
+Recorder::Releve Recorder::releve() const {
+    const QDateTime maintenant = clock_.now();
+    return {maintenant, regional::longTime(maintenant.time()), readings_.meters, readings_.entendu};
+}
+
+bool Recorder::colonnes_decidees() {
+    if (!attente_finie_)
+        attente_finie_ = compteur_connu(readings_, 1) &&
+                         (settings_.mode_interface != 1 || compteur_connu(readings_, 2));
+    return attente_finie_;
+}
+
+// Writes the rows taken, oldest first. A row that cannot be written is lost,
+// as at its own tick; the others are still written, and the first failure
+// is raised once they are.
+bool Recorder::ecrit_releves(bool surveille_dernier) {
+    bool ecrite = false;
+    std::optional<RecordFailure> echec;
+    while (!retenus_.isEmpty()) {
+        // Taken out first: a reset of the interface stops reading, which
+        // writes what waits, here nothing more.
+        const Releve releve = retenus_.takeFirst();
+        try {
+            ecrit(releve, surveille_dernier && retenus_.isEmpty());
+            ecrite = true;
+        } catch (const RecordFailure& erreur) {
+            if (!echec)
+                echec = erreur;
+        }
+    }
+    if (echec)
+        throw *echec;
+    return ecrite;
+}
+
+// The row's readings under the options as they stand now: the readings of
+// its tick, none for a meter that was not heard then.
+Readings Recorder::lectures_de(const Releve& releve) const {
+    Readings lectures = readings_;
+    for (int meter : {1, 2}) {
+        MeterReadings& cpt = lectures.cpt(meter);
+        const int32_t option = cpt.option_tarifaire;
+        cpt = releve.entendu[size_t(meter - 1)] ? releve.compteurs[size_t(meter - 1)]
+                                                : MeterReadings{};
+        cpt.option_tarifaire = option;
+    }
+    lectures.entendu = releve.entendu;
+    return lectures;
+}
+
+void Recorder::ecrit(const Releve& releve, bool surveille) {
+    const Readings lectures = lectures_de(releve);
+    try {
+        ecrit_ligne(releve, lectures, surveille);
+    } catch (const FileError& erreur) {
+        throw RecordFailure(QStringLiteral("la ligne de %1 n'a pas été écrite").arg(releve.heure),
+                            erreur);
+    }
+    try {
+        enregistre_production(lectures, settings_,
+                              regional::shortDate(releve.moment.date()) + u' ' + releve.heure,
+                              fichiers_production_);
+    } catch (const FileError& erreur) {
+        throw RecordFailure(
+            QStringLiteral("la ligne de production de %1 n'a pas été écrite").arg(releve.heure),
+            erreur);
+    } catch (const ConversionError& erreur) {
+        throw RecordFailure(
+            QStringLiteral("la ligne de production de %1 n'a pas été écrite").arg(releve.heure),
+            erreur);
+    }
+}
+
+// The record row, under the columns and identity line of the meters as they
+// stand now.
+void Recorder::ecrit_ligne(const Releve& releve, const Readings& lectures, bool surveille) {
+    nom_fichier_enr = base_nom_fichier_enr(settings_, ManualClock(releve.moment));
     const QString colonnes = ligne_colonnes(readings_, settings_);
+    const QString identite =
+        ligne_identite(readings_, settings_, hooks_.texte_optarif(1), hooks_.texte_optarif(2));
     QStringList entete;
     if (settings_.entete_csv == 0)
-        entete << ligne_version
-               << ligne_identite(readings_, settings_, hooks_.texte_optarif(1),
-                                 hooks_.texte_optarif(2));
+        entete << ligne_version << identite;
     entete << colonnes;
 
-    const QString donnees = ligne_csv(readings_, settings_);
-    fichiers_enr_.ajoute(settings_.repertoir_enr + nom_fichier_enr, colonnes, entete,
-                         regional::shortDate(clock_.now().date()) + u',' + heure + u',' + donnees);
-    surveille_donnees_figees(donnees);
+    const QString donnees = ligne_csv(lectures, settings_);
+    fichiers_enr_.ajoute(
+        chemin_enr(settings_, nom_fichier_enr), colonnes, entete,
+        regional::shortDate(releve.moment.date()) + u',' + releve.heure + u',' + donnees, identite);
+    if (surveille)
+        surveille_donnees_figees(donnees);
+    else
+        derniere_ligne_donnees = donnees;
 }
 
 // A row equal to the previous one means the interface stopped delivering;

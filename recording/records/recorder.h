@@ -5,8 +5,11 @@
 #include "state/readings.h"
 #include "state/settings_state.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -25,30 +28,44 @@ struct RecorderHooks {
 
 // The record file, the production file and the frozen-data watchdog, run at
 // every tick of the record timer while reading.
+//
+// Each tick takes a row of the readings as they stand, with empty fields for
+// a meter that is not heard. Rows wait while their columns cannot be decided
+// yet: until every meter they cover has had its option read since reading
+// started or has ended its first turn of the alternation. They are then
+// written in order, each with its own date and time, under the columns of
+// that moment; when reading stops, under the columns known. A row goes to its
+// day's record file (created with its header lines), or, when that file's
+// columns or identity line are not the row's, to the newest file of the day
+// that has them, or to a new one (NAME-2.csv...). The production file takes
+// its row after each record row.
 class Recorder {
 public:
     Recorder(const Readings& readings, const Settings& settings, const Clock& clock,
              RecorderHooks hooks);
 
-    // One tick: appends a row to the day's record file (created with its
-    // header lines), resets the interface when the data have not changed
-    // since the previous row, appends to the production file and, after the
-    // first full-hour tick, sets the one-hour interval. Rows are written
-    // once every meter they cover has had its option read since reading
-    // started, or, for a meter that sends nothing, after three ticks and at
-    // least a minute of them, with what is known; until then the tick writes
-    // no row. A row whose columns are not those of the day's file goes to the
-    // newest file of the day that has them, or to a new one (NAME-2.csv...).
-    // Raises FileError (or ConversionError from the production file); the
-    // steps after it are then skipped and the next tick tries again.
-    void Sauv_Timer();
+    // One tick: takes its row and writes the rows that can be; the tick's
+    // own row resets the interface when its data have not changed since the
+    // previous row. After the first full-hour tick, sets the one-hour
+    // interval. Returns whether a row was written. Raises RecordFailure when
+    // a row could not be written (the other rows are written; the interval
+    // waits for the next tick).
+    bool Sauv_Timer();
+
+    // Writes the rows that wait, once their columns can be decided; returns
+    // whether a row was written. Raises RecordFailure as Sauv_Timer does.
+    bool ecrit_lignes_retenues();
+
+    // Reading stopped: the rows that wait are written under the columns
+    // known. Raises RecordFailure as Sauv_Timer does.
+    bool fin_lecture();
 
     // At every start of reading: empties derniere_ligne_donnees, waits
     // afresh for the meters' options before rows are written and reads the
     // files' headers again.
     void debut_lecture();
 
-    // Base name of the record file, rebuilt at every tick.
+    // Base name of the record file, rebuilt at every row.
     QString nom_fichier_enr;
     // Data part of the last row that did not trigger a reset; the reading
     // control empties it at every start of reading.
@@ -58,16 +75,31 @@ public:
     int32_t sauv_horaire_arme = 1;
 
 private:
-    bool lignes_permises();
-    void enregistre_ligne(const QString& heure);
+    // A tick's row before it is written: its moment and both meters'
+    // readings as they stood then.
+    struct Releve {
+        QDateTime moment;
+        QString heure;
+        std::array<MeterReadings, 2> compteurs;
+        std::array<bool, 2> entendu;
+    };
+
+    Releve releve() const;
+    bool colonnes_decidees();
+    bool ecrit_releves(bool surveille_dernier);
+    void ecrit(const Releve& releve, bool surveille);
+    void ecrit_ligne(const Releve& releve, const Readings& lectures, bool surveille);
+    Readings lectures_de(const Releve& releve) const;
     void surveille_donnees_figees(const QString& donnees);
 
     const Readings& readings_;
     const Settings& settings_;
     const Clock& clock_;
     RecorderHooks hooks_;
-    // Ticks since the start of reading, counted up to the end of the wait.
-    int32_t ticks_depuis_debut_ = 0;
+    // The rows taken and not yet written, oldest first.
+    QList<Releve> retenus_;
+    // The columns have been decided since the start of reading.
+    bool attente_finie_ = false;
     FileSeries fichiers_enr_;
     FileSeries fichiers_production_;
 };

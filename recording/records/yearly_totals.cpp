@@ -20,7 +20,7 @@ int32_t code_lu(const Readings& readings, int meter) {
 }
 
 QString base_totaux_annuels(const Settings& settings, const JourMoisAnnee& date) {
-    return settings.repertoir_enr + u'/' + date.annee + QStringLiteral("teleinfo");
+    return chemin_enr(settings, u'/' + date.annee + QStringLiteral("teleinfo"));
 }
 
 } // namespace

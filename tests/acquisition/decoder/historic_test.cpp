@@ -346,3 +346,33 @@ TEST(HistoricFrames, YellowTariffMeterReadsNoCurrent) {
     EXPECT_EQ(w.readings.cpt(1).iinst1, "");
     EXPECT_EQ(w.readings.cpt(1).papp, "690");
 }
+
+// A new contract while reading runs: past the identity packets, a frame whose
+// option group gives another option has its identity read again, and its
+// readings follow the new option at once. A frame with the same option, or
+// a damaged option group, reads no identity.
+TEST(HistoricFrames, AnOptionThatChangesInLaterFramesIsReadAtOnce) {
+    Reading w(1);
+    const MeterReadings& r = w.readings.cpt(1);
+    w.decode(packetOf(historicGroup("ADCO", "021861348497") + historicGroup("OPTARIF", "BASE") +
+                      historicGroup("ISOUSC", "45") + historicGroup("BASE", "000111222")));
+    w.pastIdentity();
+    QByteArray damaged = historicGroup("OPTARIF", "HC..");
+    damaged[damaged.size() - 2] = char(damaged[damaged.size() - 2] ^ 1);
+    for (const QByteArray& option : {historicGroup("OPTARIF", "BASE"), damaged})
+        w.decode(packetOf(historicGroup("ADCO", "029999999999") + option +
+                          historicGroup("ISOUSC", "30") + historicGroup("BASE", "000111223")));
+    EXPECT_EQ(r.adco, "021861348497");
+    EXPECT_EQ(r.option_tarifaire, option_code::base);
+    EXPECT_EQ(r.base, "000111223");
+
+    w.decode(packetOf(historicGroup("ADCO", "021861348497") + historicGroup("OPTARIF", "HC..") +
+                      historicGroup("ISOUSC", "45") + historicGroup("HCHC", "000000041") +
+                      historicGroup("HCHP", "000000042")));
+    EXPECT_EQ(r.option_tarifaire, option_code::hc);
+    EXPECT_EQ(r.optarif, "HC.");
+    EXPECT_EQ(w.cpt(1).Edit_optarif->text(), "Option Heures Creuses");
+    EXPECT_EQ(w.cpt(1).Label_index[0]->text(), "Index Heures pleines");
+    EXPECT_EQ(r.hchp, "000000042");
+    EXPECT_EQ(r.hchc, "000000041");
+}

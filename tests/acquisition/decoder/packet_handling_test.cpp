@@ -114,3 +114,24 @@ TEST(PacketHandling, NoisePacketsLeaveTheIdentityToTheFirstFrames) {
     EXPECT_TRUE(w.readings.option_lue_of(2));
     EXPECT_FALSE(w.readings.cpt(2).hchp.isEmpty());
 }
+
+// A meter is heard once a frame of it has had its readings decoded: not by
+// noise, a contract packet or a frame of a meter whose readings gate is
+// closed. A frame whose option the first packets missed has it read.
+TEST(PacketHandling, AMeterIsHeardOnceItsReadingsAreDecoded) {
+    Reading w(2);
+    w.decode("\x7f#q}\t;z");
+    w.decode("\nCONTRAT x");
+    w.decode(packetOf(historicGroup("ADCO", "021861348497")));
+    EXPECT_EQ(w.readings.entendu, (std::array{false, false}));
+    EXPECT_EQ(w.readings.trames_cpt2, 2);
+    w.receive(kHistoric);
+    EXPECT_TRUE(w.readings.option_lue_of(2));
+    EXPECT_EQ(w.readings.entendu, (std::array{false, true}));
+
+    Reading jaune(0);
+    jaune.decode(packetOf(historicGroup("JAUNE", "08:15:21:11:12:DP:00120:00") +
+                          historicGroup("ENERG", "000123:000045:000000:001000") +
+                          historicGroup("PERCC", "00")));
+    EXPECT_EQ(jaune.readings.entendu, (std::array{false, true}));
+}

@@ -284,3 +284,16 @@ TEST_F(StandardFrames, ThreePhaseCurrentsWaitForEveryPhase) {
     EXPECT_EQ(w.readings.valeurs_surveillees[5], 40);
     EXPECT_EQ(w.readings.valeurs_surveillees[7], 7);
 }
+
+// A calendar that changes in a meter's frames while reading runs is read at
+// once, past the identity packets.
+TEST_F(StandardFrames, ACalendarThatChangesInLaterFramesIsReadAtOnce) {
+    Reading w(1);
+    w.decode(packetOf(identity("02", "BASE")));
+    EXPECT_EQ(w.readings.cpt(1).option_tarifaire, option_code::base);
+    w.pastIdentity();
+    w.decode(packetOf(identity("02", "H PLEINE/CREUSE")));
+    EXPECT_EQ(w.readings.cpt(1).option_tarifaire, option_code::hc);
+    EXPECT_EQ(w.readings.cpt(1).optarif, "H PLEINE/CREUSE");
+    EXPECT_EQ(w.cpt(1).Edit_optarif->text(), "H PLEINE/CREUSE");
+}

@@ -798,7 +798,8 @@ QList<QByteArray> rowsFitting(const QString& file) {
 }
 
 // The program started again on the day's file, meter 2 a standard producer:
-// its first rows wait for both meters, and every row fits the file.
+// its first rows wait for both meters, none is lost, and every row fits the
+// file.
 TEST_F(ProgramTest, AStartOnTheDaysFileKeepsEveryRowFitting) {
     writeSettings("PERIODE_ENR=7\r\nFICHIER_PROD_CSV=1\r\nCPT_PROD=2\r\nTYPE_NOM_FICHIER=0\r\n");
     addInterface(wired_description, "historic-hc", "standard-prod");
@@ -823,15 +824,17 @@ TEST_F(ProgramTest, AStartOnTheDaysFileKeepsEveryRowFitting) {
     form().Sauv_Timer();
 
     const QString records = folder.filePath(QStringLiteral("enregistrements.csv"));
-    EXPECT_EQ(rowsFitting(records).size(), 3);
+    EXPECT_EQ(rowsFitting(records).size(), 5);
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("enregistrements-2.csv"))));
     EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("prod/prod.csv"))).count('\n'), 1 + 3);
 }
 
-// Meter 2 gives 90 s of noise (a historic meter read as a standard one),
-// then a standard producer's frames: the day's first file has meter 1's
-// columns, the second meter 2's too, and meter 2's production goes on.
-TEST_F(ProgramTest, NoiseOnMeterTwoThenFramesSplitsTheDayIntoFilesThatFit) {
+// Meter 2 gives noise (a historic meter read as a standard one) for nine
+// ticks of the test, shorter than its first turn of the alternation, then a
+// standard producer's frames: the nine rows waited for meter 2, and every row
+// goes under meter 2's columns, its fields empty while it gave no frame; its
+// production goes on.
+TEST_F(ProgramTest, NoiseOnMeterTwoThenFramesKeepsEveryRowUnderItsColumns) {
     writeSettings("PERIODE_ENR=7\r\nFICHIER_PROD_CSV=1\r\nCPT_PROD=2\r\nTYPE_NOM_FICHIER=0\r\n");
     const int place = addInterface(wired_description, "historic-hc", "historic-base");
     clock.set(QDateTime(QDate(2012, 5, 31), QTime(12, 0, 0)));
@@ -853,15 +856,14 @@ TEST_F(ProgramTest, NoiseOnMeterTwoThenFramesSplitsTheDayIntoFilesThatFit) {
     tick();
     tick();
 
-    const QList<QByteArray> first =
-        rowsFitting(folder.filePath(QStringLiteral("enregistrements.csv")));
-    EXPECT_TRUE(fileBytes(folder.filePath(QStringLiteral("enregistrements.csv")))
-                    .contains("\r\ndate,hh:mm:ss,HP,HC,I,Pap VA\r\n"));
-    EXPECT_EQ(first.size(), 9 - 5);
-    const QString second = folder.filePath(QStringLiteral("enregistrements-2.csv"));
-    EXPECT_EQ(rowsFitting(second).size(), 2);
+    const QString first = folder.filePath(QStringLiteral("enregistrements.csv"));
+    const QList<QByteArray> rows = rowsFitting(first);
     EXPECT_TRUE(
-        fileBytes(second).contains("\r\ndate,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2\r\n"));
+        fileBytes(first).contains("\r\ndate,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2\r\n"));
+    ASSERT_EQ(rows.size(), 9 + 2);
+    EXPECT_TRUE(rows[8].endsWith(",,,\r")) << rows[8].toStdString();
+    EXPECT_FALSE(rows[9].endsWith(",,,\r")) << rows[9].toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("enregistrements-2.csv"))));
     const QList<QByteArray> production =
         fileBytes(folder.filePath(QStringLiteral("prod/prod.csv"))).split('\n');
     ASSERT_EQ(production.size(), 1 + 2 + 1);

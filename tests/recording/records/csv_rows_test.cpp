@@ -53,6 +53,7 @@ protected:
             regional::fromLocaleName(QString::fromLatin1(std::get<1>(GetParam()))));
         settings.mode_interface = 1;
         readings.option_lue = {true, true};
+        readings.entendu = {true, true};
         settings.ptec_a_enregistrer = 1;
         settings.type_nom_fichier = 0;
         MeterReadings& c1 = readings.cpt(1);

@@ -13,9 +13,10 @@ protected:
         settings.fichier_prod_csv = 1;
         settings.cpt_prod = 2;
         readings.option_lue = {true, true};
+        readings.entendu = {true, true};
     }
     void tick() {
-        enregistre_production(readings, settings, clock, QStringLiteral("12:00:00"), fichiers);
+        enregistre_production(readings, settings, QStringLiteral("31/05/2012 12:00:00"), fichiers);
     }
     QString prod() const { return QStringLiteral("prod/prod.csv"); }
 
@@ -64,21 +65,24 @@ TEST_F(ProductionFile, SingleRateMeter2WithoutLeadingZerosAndEachKindInItsFile) 
     // A restart finds the files as they are.
     FileSeries relus;
     readings.cpt(2).eait = "000000043";
-    enregistre_production(readings, settings, clock, QStringLiteral("12:00:10"), relus);
+    enregistre_production(readings, settings, QStringLiteral("31/05/2012 12:00:10"), relus);
     EXPECT_EQ(lines(QStringLiteral("prod/prod-2.csv")).last(),
               QStringLiteral("31/05/2012 12:00:10;000000043"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("prod/prod-3.csv"))));
 }
 
-// Readings of a meter not read since reading started are those of an earlier
-// reading: they make no row.
-TEST_F(ProductionFile, MeterNotReadSinceReadingStartedCountsForNothing) {
+// Readings of a meter not read since reading started, or not heard, are
+// those of an earlier frame: they make no row.
+TEST_F(ProductionFile, MeterNotReadSinceReadingStartedOrNotHeardCountsForNothing) {
     readings.cpt(2).option_tarifaire = option_code::base;
     readings.cpt(2).base = "012345678";
     readings.cpt(2).eait = "000000042";
-    readings.option_lue_of(2) = false;
-    tick();
-    EXPECT_FALSE(QFile::exists(path(prod())));
+    for (const auto& [lue, entendu] : {std::pair{false, true}, std::pair{true, false}}) {
+        readings.option_lue_of(2) = lue;
+        readings.entendu_of(2) = entendu;
+        tick();
+        EXPECT_FALSE(QFile::exists(path(prod())));
+    }
     readings.cpt(1).eait = "000000007";
     tick();
     EXPECT_EQ(lines(prod()), (QStringList{"horloge ; PROD", "31/05/2012 12:00:00;"}));

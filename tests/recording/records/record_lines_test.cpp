@@ -267,4 +267,21 @@ TEST(RecordLines, BaseNameOfTheRecordFile) {
     regional::setCurrent(previous);
 }
 
+// A path in the record folder has one separator before the name, whether
+// the folder ends with one (the program's folder) or not.
+TEST(RecordLines, PathInTheRecordFolder) {
+    Settings s;
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/jean/releves", "/home/jean/releves/enregistrements"},
+        {"/home/jean/releves/", "/home/jean/releves/enregistrements"},
+        {"/", "/enregistrements"},
+        {"", "/enregistrements"},
+    };
+    for (const auto& [dossier, chemin] : cases) {
+        s.repertoir_enr = QString::fromLatin1(dossier);
+        EXPECT_EQ(chemin_enr(s, QStringLiteral("/enregistrements")), QString::fromLatin1(chemin))
+            << dossier;
+    }
+}
+
 } // namespace
