@@ -168,6 +168,7 @@ ScriptedTcpServer::Script script(const Answers& answers) {
                     return;
                 if (!answers.answersData)
                     return c.hold();
+                std::this_thread::sleep_for(std::chrono::milliseconds(answers.dataAnswerDelayMs));
             } else if (command == "QUIT") {
                 if (!answers.answersQuit)
                     return c.hold();
