@@ -142,6 +142,9 @@ struct Sending {
     std::chrono::milliseconds dataEndWait;
     // The replies read when the message's end was handed over; none before.
     std::optional<int> repliesAtEnd;
+    // The server answered the message's end: a deadline passed since then
+    // cut the goodbye only.
+    bool endAnswered = false;
 };
 
 size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
@@ -163,8 +166,11 @@ size_t readReply(char* data, size_t size, size_t count, void* user) {
     const size_t taken = SmtpReplies::take(data, size, count, &sending->replies);
     // The data's end is answered: the goodbye is bound by the exchange's
     // deadline again.
-    if (sending->repliesAtEnd && sending->replies.count() > *sending->repliesAtEnd)
+    if (sending->repliesAtEnd && sending->replies.count() > *sending->repliesAtEnd &&
+        !sending->endAnswered) {
+        sending->endAnswered = true;
         sending->deadline.endExtension();
+    }
     return taken;
 }
 
@@ -313,10 +319,10 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     const std::chrono::milliseconds bound =
         sending.repliesAtEnd ? server.dataEndTimeout : server.exchangeTimeout;
     if (*result != CURLE_OK)
-        throw MailError(exchangeFailure({*result, shownServer(server), QString::fromUtf8(text),
-                                         curl_failure::connected(e), deadline.passed(),
-                                         server.connectTimeout, bound},
-                                        sending.replies, replyBytes(e), server.password));
+        throw MailError(exchangeFailure(
+            {*result, shownServer(server), QString::fromUtf8(text), curl_failure::connected(e),
+             deadline.passed() && !sending.endAnswered, server.connectTimeout, bound},
+            sending.replies, replyBytes(e), server.password));
 }
 
 std::chrono::milliseconds sendingBound(const SmtpServer& server) {

@@ -80,8 +80,9 @@ struct Answers {
     QByteArray starttls = "454 4.7.0 TLS non disponible";
     QByteArray mail = "250 OK";
     QByteArray rcpt = "250 OK";
-    bool answersData = true;   // after the mail's data
-    int dataAnswerDelayMs = 0; // takes the mail, then says so this late
+    bool answersData = true; // after the mail's data
+    QByteArray data = "250 OK";
+    int dataAnswerDelayMs = 0; // the answer to the mail's data this late
     bool answersQuit = true;
 };
 

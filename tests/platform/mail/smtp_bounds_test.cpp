@@ -85,6 +85,9 @@ TEST(SmtpBounds, EveryExchangeEndsWithinItsBoundWithItsSocketClosed) {
     wantsLogin.mail = "530 5.7.0 Authentication required";
     Answers noGoodbye;
     noGoodbye.answersQuit = false;
+    Answers refusesTheEndLate;
+    refusesTheEndLate.data = "554 5.7.1 refusé";
+    refusesTheEndLate.dataAnswerDelayMs = int(2 * kBound.count());
     const Case cases[] = {
         {"takes the data and never answers", takesDataNeverAnswers,
          "le serveur ne répond pas (127.0.0.1 port %1 ; échange non terminé en 1500 ms)", kBound},
@@ -95,6 +98,8 @@ TEST(SmtpBounds, EveryExchangeEndsWithinItsBoundWithItsSocketClosed) {
         {"wants a login", wantsLogin,
          "le serveur demande une identification (indiquez le mot de passe de l'expéditeur)"},
         {"never answers the goodbye", noGoodbye, ""},
+        {"refuses the mail's end after the bound", refusesTheEndLate,
+         "le serveur a refusé le mail (127.0.0.1 port %1 ; "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
