@@ -242,6 +242,7 @@ std::optional<DeviceState> Simulator::state(int place) const {
         state.line[m] = pinLevel(*device, m);
         state.source[m] = device->meters[m].source->spec();
         state.silenced[m] = device->meters[m].silenced;
+        state.due[m] = device->meters[m].due;
     }
     return state;
 }
@@ -499,6 +500,7 @@ void Simulator::streamTo(Device& device, double seconds) {
         meter.owed += seconds * baud / bits_per_character * speed_;
         const double whole = std::floor(meter.owed);
         meter.owed -= whole;
+        meter.due += uint64_t(whole);
         if (meter.silenced)
             continue;
         std::string bytes = meter.source->take(size_t(whole));

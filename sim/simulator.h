@@ -59,6 +59,9 @@ struct DeviceState {
     bool line[2] = {false, false};
     std::string source[2];
     bool silenced[2] = {false, false};
+    // The characters each meter's time has come for since it was added,
+    // whether they were sent, silenced or unheard.
+    uint64_t due[2] = {0, 0};
     bool open = false;
     std::string text() const;
 };
@@ -106,7 +109,8 @@ private:
     struct Meter {
         std::unique_ptr<MeterSource> source;
         bool silenced = false;
-        double owed = 0; // characters due but not yet sent
+        double owed = 0;  // characters due but not yet sent
+        uint64_t due = 0; // characters whose time has come, sent or not
     };
     struct Device {
         ChipRecord stored;

@@ -53,14 +53,16 @@ bool BackgroundExchange::start(Work work, Done done, QString abandoned) {
     run->done = std::move(done);
     run->abandoned = std::move(abandoned);
     current_ = run;
-    backstop_.start();
-    if (!lingering_)
+    if (lingering_)
+        backstop_.start();
+    else
         launch(run);
     return true;
 }
 
 void BackgroundExchange::launch(const std::shared_ptr<Run>& run) {
     run->launched = true;
+    backstop_.start();
     std::thread([run, work = std::move(run->work)] {
         QString error;
         try {

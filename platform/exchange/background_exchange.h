@@ -31,7 +31,8 @@ public:
     // ended shortly after the bound is abandoned as failed with the text
     // `abandoned`; whatever it does later is dropped. Two works never run
     // at once: while an abandoned one's thread still runs, the next work
-    // waits for it to end, within its own bound.
+    // waits for it to end, within its own bound, and once it runs it has
+    // its whole bound again, as its own time-outs count from there.
     bool start(Work work, Done done, QString abandoned);
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/exchange/connection_deadline.h"
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,9 +10,9 @@ bool initialiseCurl() {
     return initialised;
 }
 
-ConnectionDeadline::ConnectionDeadline(std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    watcher_ = std::thread([this, deadline] { watch(deadline); });
+ConnectionDeadline::ConnectionDeadline(std::chrono::milliseconds bound)
+    : firstDeadline_(Clock::now() + bound), deadline_(firstDeadline_) {
+    watcher_ = std::thread([this] { watch(); });
 }
 
 ConnectionDeadline::~ConnectionDeadline() {
@@ -34,6 +36,22 @@ bool ConnectionDeadline::passed() const {
     return passed_;
 }
 
+void ConnectionDeadline::extendUntil(Clock::time_point until) {
+    moveTo(std::max(until, firstDeadline_));
+}
+
+void ConnectionDeadline::endExtension() {
+    moveTo(firstDeadline_);
+}
+
+void ConnectionDeadline::moveTo(Clock::time_point deadline) {
+    {
+        const std::lock_guard lock(mutex_);
+        deadline_ = deadline;
+    }
+    wake_.notify_all();
+}
+
 curl_socket_t ConnectionDeadline::openSocket(void* self, curlsocktype, curl_sockaddr* address) {
     auto* deadline = static_cast<ConnectionDeadline*>(self);
     const std::lock_guard lock(deadline->mutex_);
@@ -55,9 +73,12 @@ int ConnectionDeadline::closeSocket(void* self, curl_socket_t socket) {
     return ::close(socket);
 }
 
-void ConnectionDeadline::watch(std::chrono::steady_clock::time_point deadline) {
+void ConnectionDeadline::watch() {
     std::unique_lock lock(mutex_);
-    if (wake_.wait_until(lock, deadline, [this] { return stopping_; }))
+    // Woken early by a move of the deadline, it waits for the new one.
+    while (!stopping_ && Clock::now() < deadline_)
+        wake_.wait_until(lock, deadline_);
+    if (stopping_)
         return;
     passed_ = true;
     // Every wait on these connections ends at once; libcurl then closes

@@ -15,7 +15,8 @@ bool initialiseCurl();
 // closed sockets: the handle opens its connections through this object, and
 // when the deadline passes every connection still open is shut down, so that
 // no wait inside libcurl (a reply, the goodbye of a closing connection)
-// outlasts it. A connection asked for after the deadline is refused.
+// outlasts it. A connection asked for after the deadline is refused. The
+// deadline may be held back for a while, then set back to its first moment.
 class ConnectionDeadline {
 public:
     explicit ConnectionDeadline(std::chrono::milliseconds bound);
@@ -28,13 +29,24 @@ public:
     void attach(CURL* easy);
     bool passed() const;
 
+    // Holds the deadline back until `until`, when that is later; nothing
+    // once it has passed.
+    void extendUntil(std::chrono::steady_clock::time_point until);
+    // The deadline set at the start again: passed at once when it is over.
+    void endExtension();
+
 private:
+    using Clock = std::chrono::steady_clock;
+
     static curl_socket_t openSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
     static int closeSocket(void* self, curl_socket_t socket);
-    void watch(std::chrono::steady_clock::time_point deadline);
+    void moveTo(Clock::time_point deadline);
+    void watch();
 
+    const Clock::time_point firstDeadline_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    Clock::time_point deadline_;
     std::set<curl_socket_t> open_;
     bool passed_ = false;
     bool stopping_ = false;

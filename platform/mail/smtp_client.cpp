@@ -4,6 +4,7 @@
 #include "platform/exchange/curl_failure.h"
 #include "platform/mail/smtp_replies.h"
 
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <curl/curl.h>
@@ -45,6 +46,31 @@ QString loginMeaning(CURLcode code, const SmtpReplies& replies) {
     }
 }
 
+// A server's reply with the password blanked out in the forms it may echo:
+// as it stands, and inside the base64 arguments of a login (the password
+// alone, or with the user name), wherever the run of base64 characters
+// holding them starts.
+QString withoutPassword(QString text, const QString& password) {
+    if (password.isEmpty())
+        return text;
+    const QString blank = QStringLiteral("****");
+    text.replace(password, blank);
+    const QByteArray secret = password.toUtf8();
+    static const QRegularExpression base64Run(QStringLiteral("[A-Za-z0-9+/]{4,}=*"));
+    QList<QRegularExpressionMatch> echoes;
+    for (const QRegularExpressionMatch& run : base64Run.globalMatch(text)) {
+        for (qsizetype start = 0; start < 4; ++start) {
+            if (QByteArray::fromBase64(run.captured().mid(start).toLatin1()).contains(secret)) {
+                echoes.prepend(run);
+                break;
+            }
+        }
+    }
+    for (const QRegularExpressionMatch& echo : echoes)
+        text.replace(echo.capturedStart(), echo.capturedLength(), blank);
+    return text;
+}
+
 // The error of a failed exchange: what it means, the server and libcurl's
 // details, then the server's last refusal, the password blanked out of it.
 // `received`: the bytes of the server's replies, those that libcurl stopped
@@ -66,9 +92,7 @@ QString exchangeFailure(const CurlFailure& ended, const SmtpReplies& replies, qs
         message = failure(curl_failure::text(QStringLiteral("le serveur a refusé le mail"), ended));
     else
         message = failure(curl_failure::text(ended));
-    QString reply = replies.refusal();
-    if (!password.isEmpty())
-        reply.replace(password, QStringLiteral("****"));
+    const QString reply = withoutPassword(replies.refusal(), password);
     if (!reply.isEmpty())
         message += QStringLiteral("\nRéponse du serveur : ") + reply;
     return message;
@@ -106,17 +130,48 @@ private:
     CURL* easy_;
 };
 
-struct Upload {
-    QByteArray bytes;
+// What libcurl's reading of the message and of the replies reach. Once the
+// message's end has been handed over, the deadline is held back until the
+// server answers it, or for the data end's wait: a mail that the server took
+// is not taken for a failed one because the server was slow to say so.
+struct Sending {
+    QByteArray message;
     qsizetype sent = 0;
+    SmtpReplies replies;
+    ConnectionDeadline& deadline;
+    std::chrono::milliseconds dataEndWait;
+    // The replies read when the message's end was handed over; none before.
+    std::optional<int> repliesAtEnd;
+    // The server answered the message's end: a deadline passed since then
+    // cut the goodbye only.
+    bool endAnswered = false;
 };
 
-size_t readUpload(char* buffer, size_t size, size_t count, void* user) {
-    auto* upload = static_cast<Upload*>(user);
-    const qsizetype length = std::min(qsizetype(size * count), upload->bytes.size() - upload->sent);
-    std::copy_n(upload->bytes.constData() + upload->sent, length, buffer);
-    upload->sent += length;
+size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
+    auto* sending = static_cast<Sending*>(user);
+    const qsizetype length =
+        std::min(qsizetype(size * count), sending->message.size() - sending->sent);
+    std::copy_n(sending->message.constData() + sending->sent, length, buffer);
+    sending->sent += length;
+    // The end: libcurl sends the data's end next.
+    if (length == 0 && !sending->repliesAtEnd) {
+        sending->repliesAtEnd = sending->replies.count();
+        sending->deadline.extendUntil(std::chrono::steady_clock::now() + sending->dataEndWait);
+    }
     return size_t(length);
+}
+
+size_t readReply(char* data, size_t size, size_t count, void* user) {
+    auto* sending = static_cast<Sending*>(user);
+    const size_t taken = SmtpReplies::take(data, size, count, &sending->replies);
+    // The data's end is answered: the goodbye is bound by the exchange's
+    // deadline again.
+    if (sending->repliesAtEnd && sending->replies.count() > *sending->repliesAtEnd &&
+        !sending->endAnswered) {
+        sending->endAnswered = true;
+        sending->deadline.endExtension();
+    }
+    return taken;
 }
 
 // The host goes into its own part of the URL, so that no text of it can
@@ -195,17 +250,21 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
 
     Url url = serverUrl(server);
     List recipients = recipientList(message.to);
-    Upload upload{mail_message::internetForm(message, mail_message::newMessageId(message.from))};
     const QByteArray from = "<" + message.from.toLatin1() + ">";
     const QByteArray user = server.user.toUtf8();
     const QByteArray password = server.password.toUtf8();
     const QByteArray trusted = server.trustedCertificates.toLocal8Bit();
     const bool implicitTls = server.security == SmtpServer::Security::ImplicitTls;
-    SmtpReplies replies(!password.isEmpty() && !implicitTls);
     char text[CURL_ERROR_SIZE] = {};
 
     // Declared first, so that it outlives the handles' connections.
     ConnectionDeadline deadline(server.exchangeTimeout);
+    Sending sending{mail_message::internetForm(message, mail_message::newMessageId(message.from)),
+                    0,
+                    SmtpReplies(!password.isEmpty() && !implicitTls),
+                    deadline,
+                    server.dataEndTimeout,
+                    {}};
     Easy easy(curl_easy_init());
     Multi multi(curl_multi_init());
     if (!easy || !multi)
@@ -225,24 +284,24 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(e, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(e, CURLOPT_READDATA, &sending);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // A name look-up given up at a time-out finishes on its own thread
     // instead of being waited for.
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    // libcurl's own time-outs are longer than any the deadline gives the
+    // exchange, data end's wait included: the deadline ends it.
+    const std::chrono::milliseconds longest = sendingBound(server);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(server.exchangeTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(server.exchangeTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(longest.count()) + 1000);
     // The goodbye is part of the exchange: the connection closes when the
-    // mail is handed over, not later in a cache. libcurl waits for the
-    // answer to QUIT by this bound only, longer than the exchange's: the
-    // deadline cuts it.
+    // mail is handed over, not later in a cache.
     curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(
-        e, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-        long(std::chrono::ceil<std::chrono::seconds>(server.exchangeTimeout).count() + 1));
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, SmtpReplies::take);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &replies);
+    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     long(std::chrono::ceil<std::chrono::seconds>(longest).count() + 1));
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readReply);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &sending);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, text);
 
     deadline.attach(e);
@@ -255,13 +314,21 @@ void sendMail(const SmtpServer& server, const MailMessage& message) {
     if (!result)
         throw MailError(
             failure(curl_failure::noConnection(shownServer(server), server.connectTimeout)));
+    // The bound that ran out, when one did: the data end's wait once the
+    // message's end was handed over.
+    const std::chrono::milliseconds bound =
+        sending.repliesAtEnd ? server.dataEndTimeout : server.exchangeTimeout;
     if (*result != CURLE_OK)
-        throw MailError(exchangeFailure({*result, shownServer(server), QString::fromUtf8(text),
-                                         curl_failure::connected(e), deadline.passed(),
-                                         server.connectTimeout, server.exchangeTimeout},
-                                        replies, replyBytes(e), server.password));
+        throw MailError(exchangeFailure(
+            {*result, shownServer(server), QString::fromUtf8(text), curl_failure::connected(e),
+             deadline.passed() && !sending.endAnswered, server.connectTimeout, bound},
+            sending.replies, replyBytes(e), server.password));
+}
+
+std::chrono::milliseconds sendingBound(const SmtpServer& server) {
+    return server.exchangeTimeout + server.dataEndTimeout;
 }
 
 QString noAnswer(const SmtpServer& server) {
-    return failure(curl_failure::noAnswer(shownServer(server), server.exchangeTimeout));
+    return failure(curl_failure::noAnswer(shownServer(server), sendingBound(server)));
 }

@@ -24,10 +24,19 @@ struct SmtpServer {
     // A PEM file of trusted certificates in place of the system's store.
     QString trustedCertificates;
     // The name look-up and the TCP connection, then the whole exchange from
-    // its first byte to the closed connection, the goodbye included.
+    // its first byte to the closed connection, the goodbye included, but for
+    // the wait below.
     std::chrono::milliseconds connectTimeout{300};
     std::chrono::milliseconds exchangeTimeout{15000};
+    // Once the message's end has been handed over, how long its answer is
+    // waited for, past the exchange's bound if need be: a server that took
+    // the mail may be slow to say so, and a mail taken for failed would go
+    // out again with the next one. Ten minutes, as mail servers wait.
+    std::chrono::milliseconds dataEndTimeout{std::chrono::minutes(10)};
 };
+
+// The longest a sending to the server lasts, the data end's wait included.
+std::chrono::milliseconds sendingBound(const SmtpServer& server);
 
 // Hands the message to the server, blocking until it took it or refused it.
 // Certificates are checked against the trusted store and the host name.
@@ -39,6 +48,6 @@ struct SmtpServer {
 // gives the server's refusal.
 void sendMail(const SmtpServer& server, const MailMessage& message);
 
-// The error of an exchange not ended within its bound, as sendMail gives it:
+// The error of a sending not ended within its bound, as sendMail gives it:
 // for a wait that gives the mail up from outside.
 QString noAnswer(const SmtpServer& server);

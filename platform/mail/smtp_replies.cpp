@@ -42,6 +42,7 @@ bool SmtpReplies::line(const QByteArray& text) {
     if (text.startsWith('4') || text.startsWith('5'))
         refusal_ = current_;
     current_.clear();
+    ++count_;
     return reply(text.left(3));
 }
 

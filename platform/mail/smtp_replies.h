@@ -29,6 +29,8 @@ public:
     int refusalCode() const;
     // The exchange was stopped so that the password is not sent in clear.
     bool passwordWithheld() const { return withheld_; }
+    // The complete replies read so far.
+    int count() const { return count_; }
 
 private:
     // Takes one reply line; false to stop the exchange.
@@ -51,4 +53,5 @@ private:
     bool offersAuth_ = false;
     bool withheld_ = false;
     qsizetype received_ = 0;
+    int count_ = 0;
 };

@@ -47,7 +47,7 @@ void envoie_mail(const Settings& settings, const MailBody& Memo_alerte, const Cl
 FileDesMails::FileDesMails(const Settings& settings, MailBody& Memo_alerte, const Clock& clock,
                            Fin fin, QObject* parent)
     : QObject(parent), settings_(settings), Memo_alerte_(Memo_alerte), clock_(clock),
-      fin_(std::move(fin)), exchange_(SmtpServer{}.exchangeTimeout, this) {}
+      fin_(std::move(fin)), exchange_(sendingBound(SmtpServer{}), this) {}
 
 void FileDesMails::envoie_mail() {
     Mail mail{{}, mail_du_corps(settings_, Memo_alerte_, clock_), {}};

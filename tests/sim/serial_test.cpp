@@ -64,15 +64,21 @@ protected:
         return frames;
     }
 
-    static size_t bytesWithin(QSerialPort& port, int ms) {
+    // The bytes that the port hears while meter 1 has `characters` more
+    // characters to send: any of them that reached the port has arrived once
+    // the simulator counted them.
+    size_t bytesWhileMeterOneSends(QSerialPort& port, uint64_t characters) {
+        const uint64_t until = sim.state(0)->due[0] + characters;
         QElapsedTimer timer;
         timer.start();
         size_t count = 0;
-        while (timer.elapsed() < ms) {
+        while (sim.state(0)->due[0] < until && timer.elapsed() < time_out_ms) {
             port.waitForReadyRead(20);
             count += size_t(port.readAll().size());
         }
-        return count;
+        EXPECT_GE(sim.state(0)->due[0], until);
+        port.waitForReadyRead(0);
+        return count + size_t(port.readAll().size());
     }
 };
 
@@ -128,10 +134,10 @@ TEST_F(SerialTest, WrongBaudRateHearsNoFrame) {
 TEST_F(SerialTest, NoLineOrSilencedMeterSendsNothing) {
     QSerialPort port;
     ASSERT_TRUE(openPort(port, 1200));
-    EXPECT_EQ(bytesWithin(port, 300), 0u); // lines are inputs after plug-in
+    EXPECT_EQ(bytesWhileMeterOneSends(port, 600), 0u); // lines are inputs after plug-in
     sim.setSilenced(0, 1, true);
     selectLines(0x71);
-    EXPECT_EQ(bytesWithin(port, 300), 0u);
+    EXPECT_EQ(bytesWhileMeterOneSends(port, 600), 0u);
     sim.setSilenced(0, 1, false);
     expect_whole_frames(receiveFrames(port, 1), 1, "ADCO ");
 }

@@ -168,6 +168,8 @@ ScriptedTcpServer::Script script(const Answers& answers) {
                     return;
                 if (!answers.answersData)
                     return c.hold();
+                std::this_thread::sleep_for(std::chrono::milliseconds(answers.dataAnswerDelayMs));
+                reply = answers.data;
             } else if (command == "QUIT") {
                 if (!answers.answersQuit)
                     return c.hold();

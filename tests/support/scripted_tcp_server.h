@@ -81,6 +81,8 @@ struct Answers {
     QByteArray mail = "250 OK";
     QByteArray rcpt = "250 OK";
     bool answersData = true; // after the mail's data
+    QByteArray data = "250 OK";
+    int dataAnswerDelayMs = 0; // the answer to the mail's data this late
     bool answersQuit = true;
 };
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <chrono>
-
 // The host whose name look-up hangs in a test executable that links
-// slow_resolver.cpp, and how long it takes.
+// slow_resolver.cpp.
 inline constexpr const char* kSlowHost = "lookup-lente.test";
-inline constexpr std::chrono::milliseconds kSlowLookup{6000};
 
-// The look-ups of kSlowHost begun so far.
+// The look-ups of kSlowHost begun so far, and those ended.
 int slowLookupsBegun();
+int slowLookupsEnded();
+// Ends the look-ups of kSlowHost, those under way and those to come: each
+// finds the host unknown.
+void endSlowLookups();

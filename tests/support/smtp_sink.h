@@ -17,13 +17,18 @@
 
 #include <cstdint>
 
+struct SmtpSinkOptions {
+    QStringList starttls{}; // certificate and key files
+    QStringList smtps{};    // certificate and key files
+    QStringList login{};    // user and password
+    // "PLAIN" or "LOGIN": the only login offered, refused with a reply that
+    // repeats the client's base64 arguments.
+    QString echoLogin{};
+};
+
 class SmtpSink {
 public:
-    struct Options {
-        QStringList starttls; // certificate and key files
-        QStringList smtps;    // certificate and key files
-        QStringList login;    // user and password
-    };
+    using Options = SmtpSinkOptions;
 
     explicit SmtpSink(const Options& options = {}) {
         QStringList arguments{QStringLiteral(DORVANEL_SMTP_SINK), folder_.path()};
@@ -33,6 +38,8 @@ public:
             arguments << QStringLiteral("--smtps") << options.smtps;
         if (!options.login.isEmpty())
             arguments << QStringLiteral("--auth") << options.login;
+        if (!options.echoLogin.isEmpty())
+            arguments << QStringLiteral("--echo-login") << options.echoLogin;
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral("/usr/bin/python3"), arguments);
         while (process_.waitForReadyRead(20000) && !process_.canReadLine()) {

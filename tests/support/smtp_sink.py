@@ -40,6 +40,26 @@ class Handler:
         return "250 OK"
 
 
+class EchoingLogins(Handler):
+    """Refuses every login with a reply that repeats the client's base64
+    arguments, as some servers do."""
+
+    async def answer(self, server, args, challenges):
+        sent = args[1:]
+        for challenge in challenges:
+            await server.push("334 " + challenge)
+            sent.append((await server._reader.readline()).decode("ascii").strip())
+        await server.push("535 5.7.8 Identification refusee pour " + " ".join(sent))
+
+    async def auth_PLAIN(self, server, args):
+        await self.answer(server, args, [] if len(args) > 1 else [""])
+        return None
+
+    async def auth_LOGIN(self, server, args):
+        await self.answer(server, args, ["VXNlcm5hbWU6", "UGFzc3dvcmQ6"])
+        return None
+
+
 def authenticator(user, password):
     def check(server, session, envelope, mechanism, auth_data):
         ok = auth_data.login.decode() == user and auth_data.password.decode() == password
@@ -63,6 +83,8 @@ def main():
     parser.add_argument("--starttls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--smtps", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--auth", nargs=2, metavar=("USER", "PASSWORD"))
+    parser.add_argument("--echo-login", choices=["PLAIN", "LOGIN"],
+                        help="offer this login only, and refuse it with its arguments")
     args = parser.parse_args()
 
     def context(pair):
@@ -81,6 +103,10 @@ def main():
         # Over SMTPS the connection is encrypted from its first byte.
         options["auth_require_tls"] = starttls is not None
     handler = Handler(args.folder)
+    if args.echo_login:
+        handler = EchoingLogins(args.folder)
+        options["auth_exclude_mechanism"] = [m for m in ("PLAIN", "LOGIN") if m != args.echo_login]
+        options["auth_require_tls"] = starttls is not None
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))

@@ -1,7 +1,10 @@
 // Dorvanel reading and recording on the interface simulator while its mail
 // and upload servers on 127.0.0.1 misbehave: records come on time, the
 // event loop never stalls, each failure gives one box once its exchange
-// ended, and memory stays bounded.
+// ended, and memory stays bounded. An exchange made on the event loop would
+// hold it for the exchange's whole bound, 15 s: the stalls and record gaps
+// allowed here are far below that, and far above what a loaded machine
+// makes of a timer's tick.
 
 #include "acquisition/windows/program_windows.h"
 #include "platform/device/com_port.h"
@@ -14,7 +17,9 @@
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/recorded_boxes.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_tcp_server.h"
 #include "tests/support/wait_for.h"
@@ -36,19 +41,7 @@ using message_box::Road;
 
 const QString kPassword = QStringLiteral("s3cr3t-Mot");
 constexpr int kRecordMs = 10000;
-
-// Resident memory of the process in KiB, now or at its peak since
-// resetPeak.
-qint64 residentKiB(const char* field) {
-    for (const QByteArray& line : fileBytes(QStringLiteral("/proc/self/status")).split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-void resetPeak() {
-    putFileBytes(QStringLiteral("/proc/self/clear_refs"), "5");
-}
+constexpr int kLongestStallMs = 2000;
 
 // While it lives, the longest wait between two ticks of a 50 ms timer in
 // the test's event loop, and the moments the record file grew.
@@ -183,6 +176,7 @@ struct Misbehaviour {
     ScriptedTcpServer::Script http;
     bool httpFails;  // else each request gets a long reply that is cut
     bool cosmAt1201; // the upload of 12:00 had ended by 12:01
+    bool mailFails;  // else the mail's data was taken and its answer is awaited
 };
 
 void PrintTo(const Misbehaviour& m, std::ostream* os) {
@@ -193,7 +187,8 @@ class HangingServersTest : public ExchangesProgramTest,
                            public ::testing::WithParamInterface<Misbehaviour> {};
 
 // Two minutes of uploads and an alert mail, all to servers that misbehave,
-// while both meters are read and recorded every 10 s.
+// while both meters are read and recorded every 10 s, until every exchange
+// has ended and three rows were recorded.
 TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
     const Misbehaviour& m = GetParam();
     ScriptedTcpServer smtp(scripted_smtp::script(m.smtp));
@@ -203,32 +198,47 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
     form().Button_lecture->click();
     ASSERT_TRUE(waitFor([&] { return readings.trames_cpt1 >= 2; }));
     const qint64 before = residentKiB("VmRSS:");
-    resetPeak();
+    resetPeakMemory();
     Watch watch(records());
+    const auto requests = [&] { return http.received().count(" HTTP/1."); };
+    const auto uploading = [&] { return form().transfert_en_cours(); };
 
     tick(12, 0); // BDPV and Cosm
-    ASSERT_TRUE(waitFor([&] { return watch.clock.elapsed() > 5000; }, 10000));
+    if (m.cosmAt1201) {
+        ASSERT_TRUE(waitFor([&] { return !uploading(); }));
+    }
     tick(12, 1); // skipped while the first upload still runs
-    ASSERT_TRUE(waitFor([&] { return watch.clock.elapsed() > 16000; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !uploading(); }));
     tick(12, 2); // again after a failure
-    ASSERT_TRUE(waitFor([&] { return watch.clock.elapsed() > 34000; }, 40000));
+    const auto mailEnded = [&] { return !m.mailFails || recorded.of(Road::Mail) != nullptr; };
+    ASSERT_TRUE(waitFor([&] { return !uploading() && mailEnded() && watch.rowTimes.size() >= 3; }));
 
-    EXPECT_LT(watch.longestStall, 250);
-    EXPECT_GE(watch.rowTimes.size(), 3);
-    EXPECT_LE(watch.longestRowGap(), kRecordMs + 2000);
-    EXPECT_LT(residentKiB("VmHWM:") - before, 10 * 1024) << "KiB above the level before";
+    EXPECT_LT(watch.longestStall, kLongestStallMs);
+    EXPECT_LE(watch.longestRowGap(), kRecordMs + kLoadAllowance.count());
+    if (kResidentMemoryTells) {
+        EXPECT_LT(residentKiB("VmHWM:") - before, 10 * 1024) << "KiB above the level before";
+    }
     EXPECT_TRUE(form().ComPort1->Connected());
 
     // One box a road, each once its exchange ended.
     const message_box::Box* mail = recorded.of(Road::Mail);
-    ASSERT_NE(mail, nullptr) << recorded.texts().join(u'\n').toStdString();
-    EXPECT_EQ(mail->kind, message_box::Kind::Error);
-    EXPECT_TRUE(mail->latest.startsWith(QStringLiteral("Envoi du mail impossible")))
-        << mail->text.toStdString();
-    EXPECT_EQ(mail->failures, 1);
+    if (m.mailFails) {
+        ASSERT_NE(mail, nullptr) << recorded.texts().join(u'\n').toStdString();
+        EXPECT_EQ(mail->kind, message_box::Kind::Error);
+        EXPECT_TRUE(mail->latest.startsWith(QStringLiteral("Envoi du mail impossible")))
+            << mail->text.toStdString();
+        EXPECT_EQ(mail->failures, 1);
+        // The failed mail's line waits for the next one.
+        EXPECT_EQ(form().Memo_alerte.lines().size(), 2);
+    } else {
+        // The server may yet take the mail: its answer is still awaited.
+        EXPECT_EQ(mail, nullptr) << mail->text.toStdString();
+        EXPECT_TRUE(smtp.received().endsWith("\r\n.\r\n")) << smtp.received().constData();
+        EXPECT_EQ(smtp.ended(), 0);
+        EXPECT_EQ(form().Memo_alerte.lines().size(), 1);
+    }
     // BDPV and Cosm at 12:00, 12:01 unless the first still ran, 12:02.
-    const qsizetype requests = http.received().count(" HTTP/1.");
-    EXPECT_EQ(requests, m.cosmAt1201 ? 4 : 3);
+    EXPECT_EQ(requests(), m.cosmAt1201 ? 4 : 3);
     const message_box::Box* bdpvBox = recorded.of(Road::Bdpv);
     ASSERT_NE(bdpvBox, nullptr) << recorded.texts().join(u'\n').toStdString();
     EXPECT_EQ(bdpvBox->failures, 1);
@@ -236,7 +246,7 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
     if (m.httpFails) {
         EXPECT_EQ(bdpvBox->kind, message_box::Kind::Error);
         ASSERT_NE(cosmBox, nullptr) << recorded.texts().join(u'\n').toStdString();
-        EXPECT_EQ(cosmBox->failures, requests - 1);
+        EXPECT_EQ(cosmBox->failures, requests() - 1);
         EXPECT_TRUE(cosmBox->latest.startsWith(QStringLiteral("Envoi Cosm impossible : ")))
             << cosmBox->text.toStdString();
     } else {
@@ -245,9 +255,7 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
                   QStringLiteral("ERREUR transfert BDPV !\r") + QString(2000, u'x') + u'…');
         EXPECT_EQ(cosmBox, nullptr) << cosmBox->text.toStdString();
     }
-    // The failed mail's line waits for the next one.
-    EXPECT_EQ(form().Memo_alerte.lines().size(), 2);
-    EXPECT_EQ(recorded.boxes.size(), m.httpFails ? 3 : 2)
+    EXPECT_EQ(recorded.boxes.size(), (m.httpFails ? 2 : 1) + (m.mailFails ? 1 : 0))
         << recorded.texts().join(u'\n').toStdString();
 }
 
@@ -262,14 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, HangingServersTest,
     ::testing::Values(
         Misbehaviour{"data_unanswered_http_silent", answers([](auto& a) { a.answersData = false; }),
-                     scripted_http::neverAnswers, true, false},
+                     scripted_http::neverAnswers, true, false, false},
         Misbehaviour{"greeting_silent_http_drips", answers([](auto& a) { a.greets = false; }),
-                     scripted_http::drips, true, false},
+                     scripted_http::drips, true, false, true},
         Misbehaviour{"greeting_drips_http_100_mb", answers([](auto& a) { a.dripsGreeting = true; }),
-                     scripted_http::endless(100), false, true},
+                     scripted_http::endless(100), false, true, true},
         Misbehaviour{"rcpt_refused_http_redirects",
                      answers([](auto& a) { a.rcpt = "550 5.1.1 destinataire inconnu"; }),
-                     scripted_http::redirectsToItself, true, true}),
+                     scripted_http::redirectsToItself, true, true, true}),
     [](const ::testing::TestParamInfo<Misbehaviour>& info) { return info.param.name; });
 
 // The BDPV notice waits for its click for three minutes while the minute

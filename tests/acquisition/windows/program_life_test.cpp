@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -146,6 +145,17 @@ protected:
         return result;
     }
 
+    // From the start on, counts the mails that the program asks for: a mail
+    // asked is on its way at once, whenever its server takes it.
+    void countMailsAsked() {
+        beforeShow = [this](TForm1& window) {
+            window.envoie_mail = [this, send = window.envoie_mail] {
+                ++mailsAsked;
+                send();
+            };
+        };
+    }
+
     QStringList boxTexts() const {
         QStringList texts;
         for (const message_box::Box& box : boxes)
@@ -165,6 +175,7 @@ protected:
     QList<message_box::Box>& boxes = recorded.boxes;
     std::function<void(const message_box::Box&)>& onBox = recorded.onBox;
     std::function<void(TForm1&)> beforeShow;
+    int mailsAsked = 0;
 };
 
 TEST_F(ProgramTest, NoInterfaceLeavesReadingUnavailable) {
@@ -397,8 +408,7 @@ TEST_F(ProgramTest, MenuCommandsAreRefusedWhileReadingAndQuitterEndsAfterwards) 
 
 TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBack) {
     ASSERT_TRUE(readThenUnplug());
-    QTest::qWait(300);
-    ASSERT_EQ(boxes.size(), 1) << boxTexts().join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_TRUE(boxes[0].text.startsWith(
         QStringLiteral("Erreur du port COM : lecture impossible sur le port COM")));
@@ -411,7 +421,7 @@ TEST_F(ProgramTest, AnUnpluggedInterfaceStopsReadingWithOnePortErrorUntilItIsBac
     EXPECT_FALSE(reading());
 
     // Plugged in again, it is read again without a click, and nothing more
-    // was shown.
+    // was shown by the tries meanwhile.
     sim.replug(0);
     ASSERT_TRUE(waitFor([&] { return reading(); }));
     EXPECT_TRUE(waitForPackets(1, 2));
@@ -428,7 +438,8 @@ TEST_F(ProgramTest, AReadingStartedByHandEndsTheSearchForAnUnpluggedInterface) {
     form().Button_scan->click();
     clickLecture();
     ASSERT_TRUE(reading());
-    QTest::qWait(ReadingRecovery::kRetryMs + 500);
+    // The search's next tries, the first of which ends it.
+    ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(ReadingRecovery::kRetryMs * 5 / 2)));
     EXPECT_TRUE(reading());
     EXPECT_TRUE(waitForPackets(1, 2));
 }
@@ -461,9 +472,11 @@ TEST_F(ProgramTest, APortThatDoesNotComeBackAfterAResetFailsTheStartOnce) {
     form().reset_module();
     EXPECT_FALSE(reading());
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
-    QTest::qWait(1500);
+    // The port's probe, every 100 ms while it waits, gives up once.
+    ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(1000)));
     const QString port = form().ComPort1->Port();
     EXPECT_EQ(boxTexts(), QStringList{"Erreur du port COM : ouverture impossible du port " + port});
+    EXPECT_EQ(boxes[0].failures, 1);
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_EQ(lecture().lecture_active, 0);
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
@@ -476,15 +489,18 @@ TEST_F(ProgramTest, APortThatCannotBeReopenedAtASwitchStopsReadingCleanly) {
     ASSERT_TRUE(waitForPackets(1, 1));
     form().ComPort1->setPort(QStringLiteral("COM99")); // no such port
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
-    QTest::qWait(300);
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
-                              "Erreur du port COM : ouverture impossible du port COM99")});
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_EQ(lecture().lecture_active, 0);
     EXPECT_EQ(form().Button_lecture->text(), QStringLiteral("Lecture"));
     EXPECT_FALSE(form().Timer_cpts->isActive());
     EXPECT_FALSE(form().Timer_presence_signal->isActive());
     EXPECT_EQ(sim.state(0)->pins & 3, 0);
+    // The search for the interface then tries again every second, without a
+    // box of its own.
+    ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(ReadingRecovery::kRetryMs * 5 / 2)));
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "Erreur du port COM : ouverture impossible du port COM99")});
+    EXPECT_EQ(boxes[0].failures, 1);
 }
 
 TEST_F(ProgramTest, TheAutomaticStartRetriesAPortThatFailsWithOneBoxForTheRun) {
@@ -596,6 +612,7 @@ TEST_F(ProgramTest, ACurrentAboveItsThresholdMailsOnceThenAgainAfterTheDelay) {
     writeCurrentAlert(folder.path(), secrets, sink.port());
     addInterface(wired_description, "historic-base", "standard-base");
     clock.set(QDateTime(QDate(2012, 5, 31), QTime(14, 3, 27)));
+    countMailsAsked();
     startProgram();
     clickLecture();
     ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 1; }));
@@ -609,7 +626,7 @@ TEST_F(ProgramTest, ACurrentAboveItsThresholdMailsOnceThenAgainAfterTheDelay) {
     const int32_t counted = readings.trames_cpt1 + readings.trames_cpt2;
     ASSERT_TRUE(
         waitFor([&] { return readings.trames_cpt1 + readings.trames_cpt2 >= counted + 4; }));
-    EXPECT_EQ(sink.messages().size(), 1);
+    EXPECT_EQ(mailsAsked, 1);
 
     // At the re-arm second the timer arms it again, and the next packet mails.
     clock.set(QDateTime(QDate(2012, 5, 31), QTime(15, 3, 27)));
@@ -622,20 +639,29 @@ TEST_F(ProgramTest, ADayLongDelayWaitsTheWholeDayWhilePacketsAndTicksGoOn) {
     writeCurrentAlert(folder.path(), secrets, sink.port(), 0, "1440");
     addInterface(wired_description, "historic-base", "standard-base");
     clock.set(QDateTime(QDate(2012, 5, 31), QTime(14, 3, 27)));
+    countMailsAsked();
     startProgram();
     clickLecture();
     ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 1; }));
     EXPECT_EQ(form().StringGrid_prog.cell(alert_table::col_rearmement, 0),
               QStringLiteral("14:03:27"));
+    int rearmTicks = 0;
+    QObject::connect(form().Timer_mail, &QTimer::timeout, [&] { ++rearmTicks; });
+    // Two ticks of the re-arm timer, then the packets that would mail.
+    const auto ticksThenPackets = [&] {
+        const int ticks = rearmTicks;
+        if (!waitFor([&] { return rearmTicks >= ticks + 2; }))
+            return false;
+        const int32_t counted = readings.trames_cpt1 + readings.trames_cpt2;
+        return bool(
+            waitFor([&] { return readings.trames_cpt1 + readings.trames_cpt2 >= counted + 4; }));
+    };
 
     // The re-arm timer ticks in the second the alert fired, and packets go on.
-    const int32_t counted = readings.trames_cpt1 + readings.trames_cpt2;
-    QTest::qWait(2500);
-    ASSERT_TRUE(
-        waitFor([&] { return readings.trames_cpt1 + readings.trames_cpt2 >= counted + 4; }));
+    ASSERT_TRUE(ticksThenPackets());
     clock.set(QDateTime(QDate(2012, 6, 1), QTime(14, 3, 26)));
-    QTest::qWait(1500);
-    EXPECT_EQ(sink.messages().size(), 1);
+    ASSERT_TRUE(ticksThenPackets());
+    EXPECT_EQ(mailsAsked, 1);
 
     clock.set(QDateTime(QDate(2012, 6, 1), QTime(14, 3, 27)));
     ASSERT_TRUE(waitFor([&] { return sink.messages().size() == 2; }));
@@ -682,7 +708,8 @@ TEST_F(ProgramTest, SettingsFilesThatCannotBeReadAreReportedInOneBox) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("alertes_mails.ini")));
     startProgram();
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
-    QTest::qWait(100);
+    // Whatever else the start-up posted has come too.
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].kind, message_box::Kind::Error);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("teleinfo_cfg.ini")));
@@ -842,7 +869,7 @@ TEST_F(ProgramTest, NoiseOnMeterTwoThenFramesKeepsEveryRowUnderItsColumns) {
     readWithTicksOfTheTest();
     ASSERT_TRUE(waitFor([this] { return readings.option_lue_of(1) && readings.cpt_actif == 2; }));
     const auto tick = [this] {
-        QTest::qWait(100);
+        QCoreApplication::processEvents(); // what the interface sent meanwhile
         clock.set(clock.now().addSecs(10));
         form().Sauv_Timer();
     };

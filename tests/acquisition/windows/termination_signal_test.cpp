@@ -1,9 +1,12 @@
 // The Dorvanel program itself, reading the interface simulator and
 // recording while its mail server holds an alert mail, ended by termination
 // signals: the first ends it at once as "Quitter" ends it, its record files
-// whole; a second one kills it.
+// whole; a second one kills it. A program that waited for the held exchange
+// would end only when the exchange gives up, ten minutes after the mail's
+// data.
 
 #include "tests/support/files.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/wait_for.h"
 
 #include <QDir>
@@ -152,8 +155,8 @@ TEST_F(TerminationSignalTest, SigtermDuringAHeldExchangeEndsAsQuitterWithWholeFi
     QElapsedTimer elapsed;
     elapsed.start();
     ::kill(pid_t(program.process.processId()), SIGTERM);
-    ASSERT_TRUE(program.process.waitForFinished(5000));
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    ASSERT_TRUE(program.process.waitForFinished(60000));
+    EXPECT_LT(elapsed.elapsed(), kLoadAllowance.count());
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
 
@@ -172,7 +175,7 @@ TEST_F(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnce) {
     const auto pid = pid_t(program.process.processId());
     ::kill(pid, SIGTERM);
     ::kill(pid, SIGINT);
-    ASSERT_TRUE(program.process.waitForFinished(5000));
+    ASSERT_TRUE(program.process.waitForFinished(60000));
     EXPECT_EQ(program.process.exitStatus(), QProcess::CrashExit);
     EXPECT_TRUE(program.process.exitCode() == SIGINT || program.process.exitCode() == SIGTERM)
         << program.process.exitCode();

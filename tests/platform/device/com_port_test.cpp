@@ -102,7 +102,8 @@ TEST_F(ComPortTest, AnUnpluggedInterfaceClosesThePortOnce) {
     ASSERT_TRUE(waitFor([this] { return !received.isEmpty(); }));
     sim.unplug(0);
     ASSERT_TRUE(waitFor([this] { return !failures.isEmpty(); }));
-    QTest::qWait(200);
+    // The hold-off's next ticks, which a port still open would read at.
+    ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(ComPort::kHoldOffMs * 3)));
     EXPECT_FALSE(port.Connected());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(

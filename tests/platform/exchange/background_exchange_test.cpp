@@ -1,10 +1,12 @@
 // Blocking work on a worker thread: the event loop ticks on meanwhile, and
-// the end comes back on the loop's thread, abandoned past its bound.
+// the end comes back on the loop's thread, abandoned past its bound. The
+// works wait at gates that the test opens, so that each lasts exactly as
+// long as the case needs, however loaded the machine.
 
 #include "platform/exchange/background_exchange.h"
+#include "tests/support/gate.h"
+#include "tests/support/wait_for.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -18,80 +20,80 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until `done`, and gives the longest wait between two
-// ticks of a 10 ms timer meanwhile.
-qint64 longestStall(const bool& done) {
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout,
-                     [&] { longest = std::max(longest, sinceTick.restart()); });
-    probe.start();
-    QElapsedTimer limit;
-    limit.start();
-    while (!done && limit.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return longest;
-}
+// The end of one work as the exchange gave it.
+struct End {
+    bool came = false;
+    QString error = QStringLiteral("not called");
+    int calls = 0;
+    BackgroundExchange::Done done() {
+        return [this](const QString& text) {
+            came = true;
+            error = text;
+            ++calls;
+        };
+    }
+};
 
 } // namespace
 
 TEST(BackgroundExchange, TheLoopTicksOnAndTheEndComesBackOnItsThread) {
-    BackgroundExchange exchange(5000ms);
-    bool done = false;
-    QString error = QStringLiteral("not called");
+    BackgroundExchange exchange(60s);
+    // The work lasts until the loop has ticked: a work that held the loop
+    // would wait for that tick in vain.
+    Gate ticked;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { ticked.open(); });
+    probe.start(10);
+    std::atomic<bool> tickSeen = false;
+    End end;
     QThread* endedOn = nullptr;
-    ASSERT_TRUE(exchange.start([] { std::this_thread::sleep_for(400ms); },
+    ASSERT_TRUE(exchange.start([&] { tickSeen = ticked.wait(); },
                                [&](const QString& text) {
-                                   error = text;
+                                   end.done()(text);
                                    endedOn = QThread::currentThread();
-                                   done = true;
                                },
                                QStringLiteral("abandoned")));
     EXPECT_TRUE(exchange.busy());
     EXPECT_FALSE(exchange.start([] {}, [](const QString&) {}, {})); // one at a time
-    EXPECT_LT(longestStall(done), 100);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return end.came; }));
+    EXPECT_TRUE(tickSeen);
+    EXPECT_TRUE(end.error.isEmpty()) << end.error.toStdString();
     EXPECT_EQ(endedOn, QThread::currentThread());
     EXPECT_FALSE(exchange.busy());
 
-    done = false;
-    ASSERT_TRUE(exchange.start([] { throw std::runtime_error("connexion refusée"); },
-                               [&](const QString& text) {
-                                   error = text;
-                                   done = true;
-                               },
-                               {}));
-    longestStall(done);
-    EXPECT_EQ(error, QStringLiteral("connexion refusée"));
+    End failed;
+    ASSERT_TRUE(
+        exchange.start([] { throw std::runtime_error("connexion refusée"); }, failed.done(), {}));
+    ASSERT_TRUE(waitFor([&] { return failed.came; }));
+    EXPECT_EQ(failed.error, QStringLiteral("connexion refusée"));
 }
 
+// A work held past its bound is given up while it still runs; its own end,
+// when it comes, is dropped: the next work, which waits for that end, shows
+// when it came.
 TEST(BackgroundExchange, AWorkPastItsBoundIsAbandonedAsFailed) {
     BackgroundExchange exchange(100ms);
-    bool done = false;
-    int ends = 0;
-    QString error;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    exchange.start([] { std::this_thread::sleep_for(2500ms); },
-                   [&](const QString& text) {
-                       ++ends;
-                       error = text;
-                       done = true;
-                   },
-                   QStringLiteral("pas de réponse"));
-    longestStall(done);
-    EXPECT_EQ(error, QStringLiteral("pas de réponse"));
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    Gate release;
+    std::atomic<bool> workEnded = false;
+    End abandoned;
+    exchange.start(
+        [&] {
+            release.wait();
+            workEnded = true;
+        },
+        abandoned.done(), QStringLiteral("pas de réponse"));
+    ASSERT_TRUE(waitFor([&] { return abandoned.came; }));
+    EXPECT_EQ(abandoned.error, QStringLiteral("pas de réponse"));
+    EXPECT_FALSE(workEnded);
     EXPECT_FALSE(exchange.busy());
 
-    // The abandoned work's own end is dropped.
-    done = false;
-    QTimer::singleShot(1800, [&] { done = true; });
-    longestStall(done);
-    EXPECT_EQ(ends, 1);
+    release.open();
+    ASSERT_TRUE(waitFor([&] { return workEnded.load(); }));
+    End next;
+    ASSERT_TRUE(exchange.start([] {}, next.done(), QStringLiteral("attente trop longue")));
+    ASSERT_TRUE(waitFor([&] { return next.came; }));
+    EXPECT_TRUE(next.error.isEmpty()) << next.error.toStdString();
+    EXPECT_EQ(abandoned.calls, 1);
 }
 
 // The next work of an exchange whose abandoned work still runs waits for it
@@ -99,55 +101,78 @@ TEST(BackgroundExchange, AWorkPastItsBoundIsAbandonedAsFailed) {
 // its own bound is abandoned without ever running.
 TEST(BackgroundExchange, TheNextWorkWaitsForTheAbandonedOneToEnd) {
     BackgroundExchange exchange(100ms);
+    Gate releaseFirst;
     std::atomic<bool> firstRuns = true;
-    bool done = false;
+    End first;
     exchange.start(
         [&] {
-            std::this_thread::sleep_for(1600ms);
+            releaseFirst.wait();
             firstRuns = false;
         },
-        [&](const QString&) { done = true; }, QStringLiteral("abandonnée"));
-    longestStall(done);
-    ASSERT_TRUE(firstRuns);
+        first.done(), QStringLiteral("abandonnée"));
+    ASSERT_TRUE(waitFor([&] { return first.came; }));
 
-    done = false;
     std::atomic<bool> overlapped = false;
     std::atomic<bool> secondRan = false;
-    QString error = QStringLiteral("not called");
+    End second;
     ASSERT_TRUE(exchange.start(
         [&] {
             overlapped = firstRuns.load();
             secondRan = true;
         },
-        [&](const QString& text) {
-            error = text;
-            done = true;
-        },
-        QStringLiteral("abandonnée")));
+        second.done(), QStringLiteral("abandonnée")));
     EXPECT_TRUE(exchange.busy());
-    EXPECT_LT(longestStall(done), 100);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    // start() has returned while the first work still runs: it did not wait.
+    EXPECT_TRUE(firstRuns);
+    releaseFirst.open();
+    ASSERT_TRUE(waitFor([&] { return second.came; }));
+    EXPECT_TRUE(second.error.isEmpty()) << second.error.toStdString();
     EXPECT_TRUE(secondRan);
     EXPECT_FALSE(overlapped);
 
-    done = false;
-    exchange.start([] { std::this_thread::sleep_for(2500ms); },
-                   [&](const QString&) { done = true; }, QStringLiteral("abandonnée"));
-    longestStall(done);
-    done = false;
-    secondRan = false;
-    exchange.start([&] { secondRan = true; },
-                   [&](const QString& text) {
-                       error = text;
-                       done = true;
-                   },
-                   QStringLiteral("attente trop longue"));
-    longestStall(done);
-    EXPECT_EQ(error, QStringLiteral("attente trop longue"));
-    EXPECT_FALSE(secondRan);
-    // The waiting work never runs, even once the abandoned one has ended.
-    done = false;
-    QTimer::singleShot(600, [&] { done = true; });
-    longestStall(done);
-    EXPECT_FALSE(secondRan);
+    Gate releaseThird;
+    std::atomic<bool> thirdEnded = false;
+    End third;
+    exchange.start(
+        [&] {
+            releaseThird.wait();
+            thirdEnded = true;
+        },
+        third.done(), QStringLiteral("abandonnée"));
+    ASSERT_TRUE(waitFor([&] { return third.came; }));
+    std::atomic<bool> fourthRan = false;
+    End fourth;
+    exchange.start([&] { fourthRan = true; }, fourth.done(), QStringLiteral("attente trop longue"));
+    ASSERT_TRUE(waitFor([&] { return fourth.came; }));
+    EXPECT_EQ(fourth.error, QStringLiteral("attente trop longue"));
+    EXPECT_FALSE(fourthRan);
+
+    // The waiting work never runs, even once the abandoned one has ended:
+    // the fifth runs only after that end was taken.
+    releaseThird.open();
+    ASSERT_TRUE(waitFor([&] { return thirdEnded.load(); }));
+    End fifth;
+    exchange.start([] {}, fifth.done(), QStringLiteral("attente trop longue"));
+    ASSERT_TRUE(waitFor([&] { return fifth.came; }));
+    EXPECT_TRUE(fifth.error.isEmpty()) << fifth.error.toStdString();
+    EXPECT_FALSE(fourthRan);
+}
+
+// A work that waited for an abandoned one has its whole bound once it runs:
+// its own time-outs count from there, and it is not given up while it runs
+// within them. Here the bound is 1 s (given up 2 s after the start), the
+// wait 1.5 s and the work 1 s.
+TEST(BackgroundExchange, AWorkThatWaitedHasItsWholeBoundOnceItRuns) {
+    BackgroundExchange exchange(1000ms);
+    Gate releaseFirst;
+    End first;
+    exchange.start([&] { releaseFirst.wait(); }, first.done(), QStringLiteral("abandonnée"));
+    ASSERT_TRUE(waitFor([&] { return first.came; }));
+
+    End second;
+    ASSERT_TRUE(exchange.start([] { std::this_thread::sleep_for(1000ms); }, second.done(),
+                               QStringLiteral("abandonnée")));
+    QTimer::singleShot(1500, [&] { releaseFirst.open(); });
+    ASSERT_TRUE(waitFor([&] { return second.came; }));
+    EXPECT_TRUE(second.error.isEmpty()) << second.error.toStdString();
 }

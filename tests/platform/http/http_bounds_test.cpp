@@ -1,13 +1,15 @@
 // The HTTP client against servers on 127.0.0.1 that never end their reply:
 // each exchange ends within its bound, and a reply is read no further than
-// its bound, in bounded memory.
+// its bound, in bounded memory. An exchange not ended by its bound would
+// run on forever, or to the end of the look-up that the test holds.
 
 #include "platform/http/http_client.h"
+#include "tests/support/machine_load.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/scripted_tcp_server.h"
 #include "tests/support/slow_resolver.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -19,23 +21,6 @@ HttpRequest get(const ScriptedTcpServer& server) {
     HttpRequest request;
     request.url = server.address() + "/_service/z.php?ADCO=1&api_sig=abc";
     return request;
-}
-
-// Resident memory in KiB: now, or at its peak since resetPeak.
-qint64 residentKiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    ASSERT_TRUE(refs.open(QIODevice::WriteOnly));
-    refs.write("5");
 }
 
 } // namespace
@@ -71,13 +56,13 @@ TEST(HttpBounds, ServersThatNeverEndTheirReplyFailWithinTheBound) {
                 << error.what();
             EXPECT_FALSE(QByteArray(error.what()).contains("api_sig")) << error.what();
         }
-        EXPECT_LT(elapsed.elapsed(), kBoundMs + 1000);
+        EXPECT_LT(elapsed.elapsed(), kBoundMs + kLoadAllowance.count());
         EXPECT_EQ(server.connections(), 1); // a redirection is not followed
     }
 }
 
 // A name look-up that outlasts the bound is given up with it: the exchange,
-// and so the thread that runs it, ends within a second of its bound.
+// and so the thread that runs it, ends while the look-up still hangs.
 TEST(HttpBounds, ASlowNameLookUpEndsWithinTheBound) {
     const HttpClient client({3000, kBoundMs});
     HttpRequest request;
@@ -85,18 +70,22 @@ TEST(HttpBounds, ASlowNameLookUpEndsWithinTheBound) {
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_THROW(client.send(request), HttpError);
-    EXPECT_LT(elapsed.elapsed(), kBoundMs + 1000);
-    EXPECT_EQ(slowLookupsBegun(), 1); // the look-up did hang
+    EXPECT_LT(elapsed.elapsed(), kBoundMs + kLoadAllowance.count());
+    EXPECT_EQ(slowLookupsBegun(), 1);
+    EXPECT_EQ(slowLookupsEnded(), 0);
+    endSlowLookups();
 }
 
 TEST(HttpBounds, AHundredMegabyteReplyIsReadToItsBoundInBoundedMemory) {
     ScriptedTcpServer server(scripted_http::endless(100));
     const HttpClient client({3000, 15000});
     const qint64 before = residentKiB("VmRSS:");
-    resetPeak();
+    resetPeakMemory();
     const HttpReply reply = client.send(get(server));
     const qint64 peak = residentKiB("VmHWM:");
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, QByteArray(HttpClient::kMaxReplyBytes, 'x'));
-    EXPECT_LT(peak - before, 10 * 1024) << "KiB above the level before the exchange";
+    if (kResidentMemoryTells) {
+        EXPECT_LT(peak - before, 10 * 1024) << "KiB above the level before the exchange";
+    }
 }

@@ -1,9 +1,11 @@
 // The SMTP client against servers on 127.0.0.1 that misbehave: each
 // exchange ends within its bound with its socket closed, says what went
 // wrong in French with the server's own refusal, and never lets the
-// password go in clear.
+// password go in clear. libcurl's own time-outs are set a minute past the
+// bounds, so that an exchange not ended by them would last that minute.
 
 #include "platform/mail/smtp_client.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_tcp_server.h"
 #include "tests/support/smtp_sink.h"
@@ -38,6 +40,7 @@ SmtpServer server(uint16_t port, const QString& password = {}) {
     s.user = QStringLiteral("maison@example.fr");
     s.password = password;
     s.exchangeTimeout = kBound;
+    s.dataEndTimeout = 60s;
     return s;
 }
 
@@ -54,7 +57,8 @@ QString sent(const SmtpServer& s) {
 
 // Every connection the server took was closed by the client.
 bool allClosed(const ScriptedTcpServer& server) {
-    for (int i = 0; i < 50 && server.ended() < server.connections(); ++i)
+    const auto limit = std::chrono::steady_clock::now() + kLoadAllowance;
+    while (server.ended() < server.connections() && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(10ms);
     return server.ended() == server.connections();
 }
@@ -67,6 +71,7 @@ TEST(SmtpBounds, EveryExchangeEndsWithinItsBoundWithItsSocketClosed) {
         const char* name;
         Answers answers;
         const char* expected; // empty: the mail was taken
+        std::chrono::milliseconds dataEndWait = 60s;
     };
     Answers takesDataNeverAnswers;
     takesDataNeverAnswers.answersData = false;
@@ -80,8 +85,12 @@ TEST(SmtpBounds, EveryExchangeEndsWithinItsBoundWithItsSocketClosed) {
     wantsLogin.mail = "530 5.7.0 Authentication required";
     Answers noGoodbye;
     noGoodbye.answersQuit = false;
+    Answers refusesTheEndLate;
+    refusesTheEndLate.data = "554 5.7.1 refusé";
+    refusesTheEndLate.dataAnswerDelayMs = int(2 * kBound.count());
     const Case cases[] = {
-        {"takes the data and never answers", takesDataNeverAnswers, "le serveur ne répond pas"},
+        {"takes the data and never answers", takesDataNeverAnswers,
+         "le serveur ne répond pas (127.0.0.1 port %1 ; échange non terminé en 1500 ms)", kBound},
         {"silent from the greeting", silent, "le serveur ne répond pas"},
         {"drips", drips, "le serveur ne répond pas"},
         {"refuses the recipient", refusesRcpt,
@@ -89,14 +98,18 @@ TEST(SmtpBounds, EveryExchangeEndsWithinItsBoundWithItsSocketClosed) {
         {"wants a login", wantsLogin,
          "le serveur demande une identification (indiquez le mot de passe de l'expéditeur)"},
         {"never answers the goodbye", noGoodbye, ""},
+        {"refuses the mail's end after the bound", refusesTheEndLate,
+         "le serveur a refusé le mail (127.0.0.1 port %1 ; "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedTcpServer scripted(scripted_smtp::script(c.answers));
+        SmtpServer s = server(scripted.port());
+        s.dataEndTimeout = c.dataEndWait;
         QElapsedTimer elapsed;
         elapsed.start();
-        const QString error = sent(server(scripted.port()));
-        EXPECT_LT(elapsed.elapsed(), (kBound + 1000ms).count());
+        const QString error = sent(s);
+        EXPECT_LT(elapsed.elapsed(), (kBound + kLoadAllowance).count());
         EXPECT_TRUE(allClosed(scripted));
         if (*c.expected == '\0') {
             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -104,8 +117,26 @@ TEST(SmtpBounds, EveryExchangeEndsWithinItsBoundWithItsSocketClosed) {
         }
         EXPECT_TRUE(error.startsWith(QStringLiteral("Envoi du mail impossible : ")))
             << error.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << error.toStdString();
+        const QString expected =
+            QString::fromUtf8(c.expected).replace(QStringLiteral("%1"), QString::number(s.port));
+        EXPECT_TRUE(error.contains(expected)) << error.toStdString();
     }
+}
+
+// A server that takes the mail but says so only after the exchange's bound:
+// the answer to the data's end is waited for, so the mail counts as sent and
+// does not go out again with the next one; the goodbye, which it never
+// answers, is then cut by the exchange's deadline, long passed.
+TEST(SmtpBounds, AMailWhoseEndIsAnsweredAfterTheBoundCountsAsSent) {
+    scripted_smtp::Answers late;
+    late.dataAnswerDelayMs = int(2 * kBound.count());
+    late.answersQuit = false;
+    ScriptedTcpServer scripted(scripted_smtp::script(late));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(sent(server(scripted.port())), QString());
+    EXPECT_LT(elapsed.elapsed(), (2 * kBound + kLoadAllowance).count());
+    EXPECT_TRUE(allClosed(scripted));
 }
 
 TEST(SmtpBounds, OverlongRepliesAreReadNoFurtherThanTheirBound) {
@@ -162,16 +193,44 @@ TEST(SmtpBounds, APasswordIsNeverSentWhereTheServerOffersNoEncryption) {
     EXPECT_TRUE(scripted.received().contains("MAIL FROM")) << scripted.received().constData();
 
     // Debian's server offering its login in clear gets no mail either.
-    SmtpSink sink({{}, {}, {QStringLiteral("maison@example.fr"), kPassword}});
+    SmtpSink sink({.login = {QStringLiteral("maison@example.fr"), kPassword}});
     EXPECT_EQ(sent(server(sink.port(), kPassword)), withheld);
     EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+// Servers that refuse the login with a reply repeating the client's base64
+// arguments (the password alone, or with the user name): the error shows
+// the refusal without them.
+TEST(SmtpBounds, ALoginEchoedInTheRefusalIsLeftOutOfTheError) {
+    QTemporaryDir folder;
+    const TestCertificate made = makeTestCertificate(folder.path());
+    const QByteArray user = "maison@example.fr";
+    const QByteArray secret = kPassword.toUtf8();
+    const QByteArray nul(1, '\0');
+    const QList<QByteArray> forms{secret, secret.toBase64(),
+                                  (nul + user + nul + secret).toBase64()};
+    for (const char* mechanism : {"PLAIN", "LOGIN"}) {
+        SCOPED_TRACE(mechanism);
+        SmtpSink sink({.starttls = {made.certificate, made.key},
+                       .echoLogin = QString::fromLatin1(mechanism)});
+        SmtpServer s = server(sink.port(), kPassword);
+        s.trustedCertificates = made.certificate;
+        const QString error = sent(s);
+        EXPECT_TRUE(error.contains(QStringLiteral("\nRéponse du serveur : 535 5.7.8 Identification "
+                                                  "refusee pour ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral(" ****"))) << error.toStdString();
+        for (const QByteArray& form : forms)
+            EXPECT_FALSE(error.toUtf8().contains(form)) << error.toStdString();
+        EXPECT_TRUE(sink.messages().isEmpty());
+    }
 }
 
 TEST(SmtpBounds, ARefusedLoginAndAnUntrustedCertificateAreSaidInFrench) {
     QTemporaryDir folder;
     const TestCertificate made = makeTestCertificate(folder.path());
-    SmtpSink sink(
-        {{made.certificate, made.key}, {}, {QStringLiteral("maison@example.fr"), kPassword}});
+    SmtpSink sink({.starttls = {made.certificate, made.key},
+                   .login = {QStringLiteral("maison@example.fr"), kPassword}});
     SmtpServer s = server(sink.port(), QStringLiteral("mauvais-Mot"));
     s.trustedCertificates = made.certificate;
     const QString denied = sent(s);

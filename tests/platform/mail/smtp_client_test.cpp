@@ -162,8 +162,8 @@ TEST(SmtpClient, AMailArrivesAsSentAndNoLoginIsTriedWhereNoneIsOffered) {
 TEST(SmtpClient, StartTlsWithTheTrustedCertificateThenLogin) {
     QTemporaryDir folder;
     const TestCertificate made = makeTestCertificate(folder.path());
-    SmtpSink sink(
-        {{made.certificate, made.key}, {}, {QStringLiteral("maison@example.fr"), kPassword}});
+    SmtpSink sink({.starttls = {made.certificate, made.key},
+                   .login = {QStringLiteral("maison@example.fr"), kPassword}});
     SmtpServer s = server(sink.port());
     s.trustedCertificates = made.certificate;
     ASSERT_NO_THROW(sendMail(s, alertMessage()));
@@ -187,7 +187,7 @@ TEST(SmtpClient, StartTlsWithTheTrustedCertificateThenLogin) {
 TEST(SmtpClient, ImplicitTlsFromTheFirstByte) {
     QTemporaryDir folder;
     const TestCertificate made = makeTestCertificate(folder.path());
-    SmtpSink sink({{}, {made.certificate, made.key}, {}});
+    SmtpSink sink({.smtps = {made.certificate, made.key}});
     SmtpServer s = server(sink.port());
     s.security = SmtpServer::Security::ImplicitTls;
     s.trustedCertificates = made.certificate;

@@ -82,4 +82,25 @@ TEST_F(MailQueueTest, AFailedMailGivesItsLinesBackInFrontOfTheLaterOnes) {
     EXPECT_EQ(body.lines(), (QStringList{"Maison", "a", "b", "c", "d"}));
 }
 
+// A server that takes a mail but says so only after the exchange's bound:
+// the mail counts as sent once the answer came, and the next one does not
+// carry its line a second time.
+TEST_F(MailQueueTest, AMailTakenAfterTheBoundIsNotSentASecondTime) {
+    scripted_smtp::Answers late;
+    late.dataAnswerDelayMs = int(SmtpServer{}.exchangeTimeout.count()) + 1000;
+    ScriptedTcpServer slow(scripted_smtp::script(late));
+    settings.mail_port_smtp = QString::number(slow.port());
+    ask(QStringLiteral("a"));
+    ASSERT_TRUE(waitFor([&] { return !mails.occupee(); }, 60000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(sent, 1);
+
+    SmtpSink sink;
+    settings.mail_port_smtp = QString::number(sink.port());
+    ask(QStringLiteral("b"));
+    ASSERT_TRUE(waitFor([&] { return !mails.occupee(); }, 20000));
+    ASSERT_EQ(sink.messages().size(), 1);
+    EXPECT_EQ(sink.messages()[0][QStringLiteral("body")].toString(), QStringLiteral("Maison\nb\n"));
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "state/text_helpers.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/gate.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recorded_boxes.h"
@@ -25,9 +26,7 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -237,11 +236,10 @@ TEST_F(UploadsProgramTest, ARefusedCosmUploadIsToldInItsBox) {
 TEST_F(UploadsProgramTest, ACosmMinuteSkippedWhileTheUploadRunsGoesAtTheNextMinute) {
     writeSettings(powerOfMeter1());
     std::atomic<int> received = 0;
-    std::atomic<bool> held = true;
+    Gate held;
     server.answerWith([&](const LocalHttpServer::Request&) {
         ++received;
-        for (int wait = 0; held && wait < 500; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held.wait();
         return LocalHttpServer::Reply{};
     });
     startProgram();
@@ -252,7 +250,7 @@ TEST_F(UploadsProgramTest, ACosmMinuteSkippedWhileTheUploadRunsGoesAtTheNextMinu
     tick(10, 2);
     tick(10, 3); // its turn, skipped
     EXPECT_TRUE(form().transfert_en_cours());
-    held = false;
+    held.open();
     ASSERT_TRUE(waitFor([&] { return !form().transfert_en_cours(); }));
     EXPECT_EQ(received, 1);
     tick(10, 4);
