@@ -4,8 +4,8 @@
 # runs every test there under a French and a neutral locale (both, whatever
 # the first finds), and fails when a test failed. A sanitizer report fails
 # its test: memory errors and leaks abort the process, and so does undefined
-# behaviour (-fno-sanitize-recover). Nothing is suppressed: Qt, glib and
-# fontconfig, as the tests use them, report nothing. Builds and tests with
+# behaviour (-fno-sanitize-recover). Only leaks of the system's libraries
+# are suppressed (tools/sanitize_leaks.supp). Builds and tests with
 # $CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set, else with every core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build-sanitize -j"$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/sanitize_leaks.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 status=0
