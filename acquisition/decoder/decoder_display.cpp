@@ -5,9 +5,9 @@
 #include "controls/zq_agraph.h"
 #include "controls/zq_gauge.h"
 #include "platform/base/int_text.h"
+#include "platform/ui/reading_field.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QSlider>
 
 namespace decoder {

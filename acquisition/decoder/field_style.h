@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/ui/reading_field.h"
+
 #include <QColor>
-#include <QLineEdit>
 #include <QPalette>
 
 // Background of a reading field: black, grey RGB(128,128,128) for a reading
 // that is not in use, or a current field's own colour.
-inline void setFieldColor(QLineEdit* field, const QColor& color) {
+inline void setFieldColor(ReadingField* field, const QColor& color) {
     QPalette palette = field->palette();
     if (palette.color(QPalette::Base) == color)
         return;
@@ -14,14 +15,7 @@ inline void setFieldColor(QLineEdit* field, const QColor& color) {
     field->setPalette(palette);
 }
 
-// Puts a text in a reading field. The same text again changes nothing, so the
-// field is not redrawn and keeps what the user selected in it.
-inline void showText(QLineEdit* field, const QString& text) {
-    if (field->text() != text)
-        field->setText(text);
-}
-
-inline QColor fieldColor(const QLineEdit* field) {
+inline QColor fieldColor(const ReadingField* field) {
     return field->palette().color(QPalette::Base);
 }
 

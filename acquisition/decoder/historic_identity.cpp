@@ -5,10 +5,10 @@
 #include "acquisition/decoder/field_style.h"
 #include "acquisition/decoder/group_checks.h"
 #include "platform/base/int_text.h"
+#include "platform/ui/reading_field.h"
 #include "state/text_helpers.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 #include <array>
 
@@ -26,7 +26,7 @@ void adco(const DecoderContext& ctx, int meter, const tic::Group& g) {
         return;
     const MeterFields& f = ctx.fields(meter);
     ctx.readings.cpt(meter).adco = text(g.data);
-    showText(f.Edit_ADCO, text(g.data));
+    f.Edit_ADCO->setText(text(g.data));
     f.Edit_injection->hide();
     f.Label_injection->hide();
 }
@@ -36,7 +36,7 @@ void isousc(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     if (!g.passes)
         return;
     ctx.readings.cpt(meter).isousc = text(g.data);
-    showText(ctx.fields(meter).Edit_ISOUSC, text(g.data) + QStringLiteral(" A"));
+    ctx.fields(meter).Edit_ISOUSC->setText(text(g.data) + QStringLiteral(" A"));
     if (const std::optional<int32_t> current = parseInt32(text(g.data)))
         applySubscriptionScale(ctx, meter, *current);
 }
@@ -55,9 +55,9 @@ void optarif(DecoderContext& ctx, int meter, const tic::Packet& packet, const ti
         const QString option = text(optionData(g));
         const int32_t position = index_liste(option, kOptions);
         if (position >= 0) {
-            showText(ctx.fields(meter).Edit_optarif,
-                     QString::fromUtf16(std::array{u"Option Heures Creuses", u"Option Base",
-                                                   u"Option EJP", u"Option Tempo"}[position]));
+            ctx.fields(meter).Edit_optarif->setText(
+                QString::fromUtf16(std::array{u"Option Heures Creuses", u"Option Base",
+                                              u"Option EJP", u"Option Tempo"}[position]));
             showOptionLayout(ctx.fields(meter), meter, position, OptionFrames::historique);
             r.option_tarifaire = position;
         }

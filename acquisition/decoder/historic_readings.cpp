@@ -10,7 +10,7 @@
 #include "platform/base/int_text.h"
 #include "state/text_helpers.h"
 
-#include <QLineEdit>
+#include "platform/ui/reading_field.h"
 
 #include <array>
 
@@ -47,7 +47,7 @@ void indexes(const DecoderContext& ctx, int meter, const tic::Packet& packet,
         if (!g.passes || !parseInt32(text(g.data)))
             continue;
         ctx.readings.cpt(meter).*index.reading = text(g.data);
-        showText(ctx.fields(meter).Edit_index[index.slot - 1], historicIndexText(text(g.data)));
+        ctx.fields(meter).Edit_index[index.slot - 1]->setText(historicIndexText(text(g.data)));
     }
 }
 
@@ -94,7 +94,7 @@ void tariffPeriod(const DecoderContext& ctx, int meter, const tic::Packet& packe
     for (const Period& period : kPeriods) {
         if (received != period.received)
             continue;
-        showText(f.Edit_ptec, QString::fromUtf16(period.shown));
+        f.Edit_ptec->setText(QString::fromUtf16(period.shown));
         ctx.readings.surveillee(quantite::periode_tarifaire, meter) = period.code;
         if (received == "HC..")
             f.zqLed_pilote->setLedOn(true);
@@ -116,9 +116,8 @@ void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet&
     const MeterFields& f = ctx.fields(meter);
     const QString current = supprime_zero(text(g.data));
     ctx.readings.cpt(meter).iinst = current;
-    showText(f.Edit_i_inst[0], amperes(current));
-    showText(f.Edit_IMAX[0],
-             amperes(supprime_zero(text(tic::uncheckedData(packet, "IMAX", 5, 3)))));
+    f.Edit_i_inst[0]->setText(amperes(current));
+    f.Edit_IMAX[0]->setText(amperes(supprime_zero(text(tic::uncheckedData(packet, "IMAX", 5, 3)))));
     showSingleCurrent(ctx, meter, current, toInt32(current));
 }
 
@@ -132,7 +131,7 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet&
         if (!g.passes)
             continue;
         *phases[i] = supprime_zero(text(g.data));
-        showText(f.Edit_i_inst[i], amperes(*phases[i]));
+        f.Edit_i_inst[i]->setText(amperes(*phases[i]));
     }
     const PhaseTexts texts = {phases[0], phases[1], phases[2]};
     const std::optional<PhaseValues> values = phaseValues(texts);
@@ -140,8 +139,8 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet&
         return;
     constexpr std::array<const char*, 3> maxima = {"IMAX1", "IMAX2", "IMAX3"};
     for (int i = 0; i < 3; ++i)
-        showText(f.Edit_IMAX[i],
-                 amperes(supprime_zero(text(tic::uncheckedData(packet, maxima[size_t(i)], 6, 3)))));
+        f.Edit_IMAX[i]->setText(
+            amperes(supprime_zero(text(tic::uncheckedData(packet, maxima[size_t(i)], 6, 3)))));
     showPhaseCurrents(ctx, meter, texts, *values);
 }
 
@@ -153,7 +152,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
         if (!g.passes)
             return;
         r.papp = text(g.data);
-        showText(f.Edit_papp, supprime_zero(r.papp) + QStringLiteral(" VA"));
+        f.Edit_papp->setText(supprime_zero(r.papp) + QStringLiteral(" VA"));
         if (const std::optional<int32_t> power = parseInt32(r.papp))
             showApparentPower(ctx, meter, *power);
         return;
@@ -169,7 +168,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
                                  : entry(quantite::courant_mono);
     const int32_t power = int32_t(currents * 230);
     r.papp = QString::number(power);
-    showText(f.Edit_papp, r.papp + QStringLiteral(" (valeur calculée)"));
+    f.Edit_papp->setText(r.papp + QStringLiteral(" (valeur calculée)"));
     showApparentPower(ctx, meter, power);
 }
 
@@ -205,7 +204,7 @@ void historicReadings(DecoderContext& ctx, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     if (meter == 2 && r.papp.isEmpty()) {
         r.papp = QStringLiteral("0");
-        showText(ctx.fields(meter).Edit_papp, QStringLiteral("0 VA"));
+        ctx.fields(meter).Edit_papp->setText(QStringLiteral("0 VA"));
     }
 }
 

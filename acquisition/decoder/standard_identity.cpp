@@ -6,10 +6,10 @@
 #include "acquisition/decoder/group_checks.h"
 #include "acquisition/decoder/scale_rules.h"
 #include "platform/base/int_text.h"
+#include "platform/ui/reading_field.h"
 #include "state/text_helpers.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace decoder {
 
@@ -34,7 +34,7 @@ void adsc(const DecoderContext& ctx, int meter, const tic::Group& g) {
     if (!g.passes)
         return;
     ctx.readings.cpt(meter).adco = text(g.data);
-    showText(ctx.fields(meter).Edit_ADCO, text(g.data));
+    ctx.fields(meter).Edit_ADCO->setText(text(g.data));
 }
 
 void vtic(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
@@ -55,7 +55,7 @@ void pref(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const MeterFields& f = ctx.fields(meter);
     ctx.readings.cpt(meter).isousc = subscription;
     f.Label_isousc->setText(QStringLiteral("kVA souscrit"));
-    showText(f.Edit_ISOUSC, subscription);
+    f.Edit_ISOUSC->setText(subscription);
     const std::optional<int32_t> kva = parseInt32(subscription);
     if (!kva)
         return;
@@ -77,7 +77,7 @@ void ngtf(DecoderContext& ctx, int meter, const tic::Packet& packet, const tic::
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic1);
         else if (r.vtic == 2)
             r.option_tarifaire = index_liste(calendar, kCalendarsVtic2);
-        showText(ctx.fields(meter).Edit_optarif, calendar);
+        ctx.fields(meter).Edit_optarif->setText(calendar);
         showOptionLayout(ctx.fields(meter), meter, r.option_tarifaire, OptionFrames::standard);
         r.optarif = calendar;
         r.tic_active = 1;

@@ -6,10 +6,10 @@
 #include "acquisition/decoder/group_checks.h"
 #include "acquisition/decoder/kwh_text.h"
 #include "platform/base/int_text.h"
+#include "platform/ui/reading_field.h"
 #include "state/text_helpers.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 #include <array>
 #include <charconv>
@@ -52,7 +52,7 @@ void tariffName(const DecoderContext& ctx, int meter, const tic::Packet& packet,
         return;
     const QString name = text(tic::trimBlanks(g.data));
     const MeterFields& f = ctx.fields(meter);
-    showText(f.Edit_ptec, name);
+    f.Edit_ptec->setText(name);
     if (ctx.readings.cpt(meter).option_tarifaire == option_code::inconnu && slot <= 5)
         f.Label_index[slot]->setText(name);
 }
@@ -64,7 +64,7 @@ void supplierIndex(const DecoderContext& ctx, int meter, const tic::Packet& pack
     const std::optional<QString> kwh = kwhText(text(g.data));
     if (!kwh || !g.passes)
         return;
-    showText(ctx.fields(meter).Edit_index[slot - 1], kwhField(*kwh));
+    ctx.fields(meter).Edit_index[slot - 1]->setText(kwhField(*kwh));
     for (QString MeterReadings::*reading : kSlotTexts[slot - 1])
         ctx.readings.cpt(meter).*reading = *kwh;
 }
@@ -76,7 +76,7 @@ void injectedEnergy(const DecoderContext& ctx, int meter, const tic::Packet& pac
         return;
     const MeterFields& f = ctx.fields(meter);
     if (g.passes) {
-        showText(f.Edit_injection, kwhField(*kwh));
+        f.Edit_injection->setText(kwhField(*kwh));
         ctx.readings.cpt(meter).eait = text(g.data);
     } else {
         f.Label_injection->setEnabled(false);
@@ -99,7 +99,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
         if (!power)
             return;
         r.papp = QString::number(*power);
-        showText(f.Edit_papp, voltAmperes(r.papp));
+        f.Edit_papp->setText(voltAmperes(r.papp));
         showApparentPower(ctx, meter, *power);
         return;
     }
@@ -109,7 +109,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
     if (!g.passes)
         return;
     r.papp = text(g.data);
-    showText(f.Edit_papp, voltAmperes(supprime_zero(r.papp)));
+    f.Edit_papp->setText(voltAmperes(supprime_zero(r.papp)));
     if (const std::optional<int32_t> power = parseInt32(r.papp))
         showApparentPower(ctx, meter, *power);
 }
@@ -119,7 +119,7 @@ void voltage(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     if (!g.passes)
         return;
     ctx.readings.cpt(meter).urms1 = text(g.data);
-    showText(ctx.fields(meter).Edit_IMAX[0], supprime_zero(text(g.data)) + QStringLiteral(" V"));
+    ctx.fields(meter).Edit_IMAX[0]->setText(supprime_zero(text(g.data)) + QStringLiteral(" V"));
 }
 
 QString amperes(const QString& current) {
@@ -132,7 +132,7 @@ void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet&
         return;
     MeterReadings& r = ctx.readings.cpt(meter);
     r.iinst = text(g.data);
-    showText(ctx.fields(meter).Edit_i_inst[0], amperes(supprime_zero(r.iinst)));
+    ctx.fields(meter).Edit_i_inst[0]->setText(amperes(supprime_zero(r.iinst)));
     if (const std::optional<int32_t> current = parseInt32(r.iinst))
         showSingleCurrent(ctx, meter, r.iinst, *current);
 }
@@ -146,7 +146,7 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet&
         if (!g.passes)
             continue;
         *phases[i] = supprime_zero(text(g.data));
-        showText(ctx.fields(meter).Edit_i_inst[i], amperes(*phases[i]));
+        ctx.fields(meter).Edit_i_inst[i]->setText(amperes(*phases[i]));
     }
     const PhaseTexts texts = {phases[0], phases[1], phases[2]};
     if (const std::optional<PhaseValues> values = phaseValues(texts))

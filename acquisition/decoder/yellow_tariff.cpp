@@ -8,10 +8,10 @@
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
 #include "platform/base/int_text.h"
+#include "platform/ui/reading_field.h"
 #include "state/text_helpers.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 #include <array>
 
@@ -69,10 +69,10 @@ void showPeriod(const MeterFields& f, const QString& code) {
     f.Label_ptec->setText(QStringLiteral("Poste horaire en cours"));
     f.Edit_saison1->show();
     if (const QString season = seasonText(code.isEmpty() ? QChar() : code[0]); !season.isEmpty())
-        showText(f.Edit_saison1, season);
+        f.Edit_saison1->setText(season);
     if (code.size() >= 2)
         if (const QString period = periodText(code[1]); !period.isEmpty())
-            showText(f.Edit_ptec, period);
+            f.Edit_ptec->setText(period);
 }
 
 void jaune(DecoderContext& ctx, int meter, const tic::Packet& packet) {
@@ -85,7 +85,7 @@ void jaune(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
     ctx.settings.mode_mono_tri_of(meter) = 2;
-    showText(f.Edit_optarif, QStringLiteral("Tarification JAUNE"));
+    f.Edit_optarif->setText(QStringLiteral("Tarification JAUNE"));
     r.option_tarifaire = option_code::jaune;
     ctx.readings.option_lue_of(meter) = true;
     f.Label_cpt_jaune->show();
@@ -94,7 +94,7 @@ void jaune(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     f.Edit_ISOUSC->hide();
     f.Label_isousc->hide();
     r.papp = fields[kPowerField];
-    showText(f.Edit_papp, supprime_zero(r.papp) + QStringLiteral(" VA"));
+    f.Edit_papp->setText(supprime_zero(r.papp) + QStringLiteral(" VA"));
     const std::optional<int32_t> power = parseInt32(r.papp);
     if (!power)
         return;
@@ -134,7 +134,7 @@ void energ(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     const std::array<QString*, 4> registers = {&r.hph, &r.hch, &r.hpe, &r.hce};
     for (int i = 0; i < 4; ++i) {
         *registers[i] = QString::number(energies[i]);
-        showText(f.Edit_index[i], *registers[i] + QStringLiteral(" kWh"));
+        f.Edit_index[i]->setText(*registers[i] + QStringLiteral(" kWh"));
     }
 }
 

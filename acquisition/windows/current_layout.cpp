@@ -3,9 +3,9 @@
 #include "acquisition/decoder/field_style.h"
 #include "controls/zq_agraph.h"
 #include "controls/zq_gauge.h"
+#include "platform/ui/reading_field.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace {
 

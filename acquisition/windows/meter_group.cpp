@@ -4,10 +4,10 @@
 #include "acquisition/windows/window_style.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
+#include "platform/ui/reading_field.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -122,7 +122,7 @@ QString withSuffix(const char* base, const char* suffix) {
     return QString::fromLatin1(base) + QString::fromLatin1(suffix);
 }
 
-void setTextColors(QLineEdit* field, const QColor& background, const QColor& text) {
+void setTextColors(ReadingField* field, const QColor& background, const QColor& text) {
     setFieldColor(field, background);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, text);

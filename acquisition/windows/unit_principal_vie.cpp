@@ -14,6 +14,7 @@
 #include "platform/device/com_port.h"
 #include "platform/device/d2xx.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/reading_field.h"
 #include "publishing/alerts/unit_alertes_mail.h"
 #include "recording/graphs/unit_graphiques.h"
 #include "recording/records/record_failure.h"
@@ -25,7 +26,6 @@
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>

@@ -3,11 +3,11 @@
 #include "acquisition/decoder/field_style.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
+#include "platform/ui/reading_field.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 
@@ -35,29 +35,6 @@ protected:
     }
 };
 
-// A reading field only displays: it takes neither focus nor the mouse, so it
-// has no cursor or selection to draw. It paints its whole surface itself, a
-// flat box in its background colour with its text, so that a new reading
-// redraws that field alone, at a fraction of a styled frame's cost.
-class ReadingField : public QLineEdit {
-public:
-    explicit ReadingField(QWidget* parent) : QLineEdit(parent) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().base());
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(rect().adjusted(kFieldMargin, 0, -kFieldMargin, 0),
-                         int(alignment()) | Qt::TextSingleLine, text());
-    }
-
-private:
-    static constexpr int kFieldMargin = 4; // where a styled field starts its text
-};
-
 } // namespace
 
 QFont fittingFont(const QLabel& label) {
@@ -79,11 +56,9 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
     return label;
 }
 
-QLineEdit* makeField(QWidget* parent, const QString& name, int x, int y, int width) {
+ReadingField* makeField(QWidget* parent, const QString& name, int x, int y, int width) {
     auto* field = new ReadingField(parent);
     field->setObjectName(name);
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
     field->setFont(pixelFont(kTextPixels, false));
     field->setGeometry(x, y, width, kFieldHeight);
     QPalette palette = field->palette();

@@ -7,7 +7,7 @@
 
 class QFont;
 class QLabel;
-class QLineEdit;
+class ReadingField;
 class QWidget;
 class TzqGauge;
 class TzqLed;
@@ -24,7 +24,7 @@ QFont fittingFont(const QLabel& label);
 
 // A read-only reading field at (x, y), `width` wide: black background, yellow
 // 13 px text.
-QLineEdit* makeField(QWidget* parent, const QString& name, int x, int y, int width);
+ReadingField* makeField(QWidget* parent, const QString& name, int x, int y, int width);
 
 // A lamp on silver with a raised border, margin 3, unlit grey, lit `lit`.
 void applyLampDesign(TzqLed& lamp, TColor lit);

@@ -6,8 +6,8 @@
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
 #include "platform/base/int_text.h"
+#include "platform/ui/reading_field.h"
 
-#include <QLineEdit>
 #include <QSlider>
 
 #include <stdexcept>
@@ -17,14 +17,13 @@ namespace {
 template <typename W> W* make(QWidget* parent, const QString& name, const QString& text = {}) {
     W* w = new W(parent);
     w->setObjectName(name);
-    if constexpr (std::is_same_v<W, QLabel> || std::is_same_v<W, QLineEdit>)
+    if constexpr (std::is_same_v<W, QLabel> || std::is_same_v<W, ReadingField>)
         w->setText(text);
     return w;
 }
 
-QLineEdit* field(QWidget* parent, const QString& name) {
-    QLineEdit* edit = make<QLineEdit>(parent, name);
-    edit->setReadOnly(true);
+ReadingField* field(QWidget* parent, const QString& name) {
+    ReadingField* edit = make<ReadingField>(parent, name);
     setFieldColor(edit, kFieldBlack);
     return edit;
 }

@@ -6,9 +6,12 @@
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
 #include "platform/base/cp1252.h"
+#include "platform/ui/reading_field.h"
+#include "tests/support/paint_count.h"
 
-#include <QLineEdit>
+#include <QCoreApplication>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -253,17 +256,23 @@ TEST(HistoricFrames, TomorrowColourTable) {
     }
 }
 
-TEST(HistoricFrames, AnUnchangedReadingLeavesItsFieldAlone) {
+TEST(HistoricFrames, AnUnchangedReadingDoesNotRepaintItsField) {
     Reading w(1);
     const QByteArray packet = packetOf(kIdentity + historicGroup("IINST", "012"));
     w.decode(packet);
-    QLineEdit* current = w.cpt(1).Edit_i_inst[0];
-    current->setSelection(0, 2);
+    ReadingField* current = w.cpt(1).Edit_i_inst[0];
+    current->raise(); // the stand-in window stacks its fields
+    current->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(current->window()));
+    QCoreApplication::sendPostedEvents();
+    const PaintCount paints(current);
     w.decode(packet);
-    EXPECT_EQ(current->selectedText(), "12") << "the user's selection stays";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(paints.count, 0);
     w.decode(packetOf(kIdentity + historicGroup("IINST", "013")));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(current->text(), "13 A");
-    EXPECT_FALSE(current->hasSelectedText());
+    EXPECT_EQ(paints.count, 1);
 }
 
 TEST(HistoricFrames, SingleCurrentRaisesTheRunningMaximum) {

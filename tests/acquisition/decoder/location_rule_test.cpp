@@ -11,10 +11,10 @@
 #include "controls/zq_agraph.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
+#include "platform/ui/reading_field.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -135,7 +135,7 @@ QStringList snapshot(const DecoderWindow& w) {
     for (const QWidget* widget : window->findChildren<QWidget*>()) {
         QString line = widget->objectName() + (widget->isHidden() ? " hidden" : " shown") +
                        (widget->isEnabled() ? " enabled " : " disabled ");
-        if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        if (const auto* edit = qobject_cast<const ReadingField*>(widget))
             line += edit->text() + ' ' + edit->palette().color(QPalette::Base).name();
         else if (const auto* label = qobject_cast<const QLabel*>(widget))
             line += label->text();

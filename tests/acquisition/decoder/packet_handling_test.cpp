@@ -3,8 +3,6 @@
 
 #include "controls/zq_agraph.h"
 
-#include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>

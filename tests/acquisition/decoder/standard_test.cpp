@@ -6,7 +6,6 @@
 #include "controls/zq_gauge.h"
 #include "platform/base/regional.h"
 
-#include <QLineEdit>
 #include <QSlider>
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 #include "controls/zq_led.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "controls/zq_agraph.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
+#include "platform/ui/reading_field.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 
 namespace {
@@ -164,7 +164,7 @@ TEST_F(WindowsTest, SingleCurrentLayoutForEveryOtherPhaseSetting) {
         settings.mode_mono_tri_cpt2 = 1;
         form.affiche_I();
         for (int meter : {1, 2})
-            for (QLineEdit* field : form.champs_compteur(meter).Edit_i_inst)
+            for (ReadingField* field : form.champs_compteur(meter).Edit_i_inst)
                 field->setText("7");
         settings.mode_mono_tri = mode;
         settings.mode_mono_tri_cpt2 = mode;

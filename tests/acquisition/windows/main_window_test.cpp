@@ -3,11 +3,11 @@
 #include "acquisition/decoder/field_style.h"
 #include "controls/zq_gauge.h"
 #include "controls/zq_led.h"
+#include "platform/ui/reading_field.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -54,7 +54,7 @@ const std::vector<std::tuple<const char*, const char*, QString>> kLabels = {
     {"Label_injection1", "Label_injection2", "Injection réseau"},
 };
 
-QColor textColor(const QLineEdit* field) {
+QColor textColor(const ReadingField* field) {
     return field->palette().color(QPalette::Text);
 }
 
@@ -100,8 +100,8 @@ TEST_F(WindowsTest, EveryComponentIsFoundByItsNameAndIsItsMember) {
         EXPECT_EQ(find<QObject>(name), member);
     }
     for (const auto& [one, two] : kFields) {
-        EXPECT_NE(find<QLineEdit>(one), nullptr) << one;
-        EXPECT_NE(find<QLineEdit>(two), nullptr) << two;
+        EXPECT_NE(find<ReadingField>(one), nullptr) << one;
+        EXPECT_NE(find<ReadingField>(two), nullptr) << two;
     }
 }
 
@@ -129,8 +129,8 @@ TEST_F(WindowsTest, ReadingFieldsAreReadOnlyYellowOnTheirDesignColours) {
     for (const auto& [one, two] : kFields) {
         for (const char* name : {one, two}) {
             SCOPED_TRACE(name);
-            auto* field = find<QLineEdit>(name);
-            EXPECT_TRUE(field->isReadOnly());
+            auto* field = find<ReadingField>(name);
+            EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
             EXPECT_EQ(field->font().pixelSize(), 13);
             const QString key = QString(name).remove("_cpt2");
             const auto own = ownColours.find(key);

@@ -5,8 +5,6 @@
 #include "acquisition/reading/frame_watch.h"
 #include "tests/acquisition/windows/simulated_program.h"
 
-#include <QLineEdit>
-
 namespace {
 
 class MeterLinesProgramTest : public SimulatedProgramTest {

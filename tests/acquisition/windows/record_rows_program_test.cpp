@@ -7,7 +7,6 @@
 #include "tests/acquisition/windows/simulated_program.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QRandomGenerator>
 
 #include <cstdio>

@@ -20,7 +20,6 @@
 
 #include <QComboBox>
 #include <QCryptographicHash>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
