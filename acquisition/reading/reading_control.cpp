@@ -88,6 +88,7 @@ void ReadingControl::branche_demarrage() {
     w.zqLed_Led_verte->setLedOn(true);
     w.zqLed_Led_jaune->setLedOn(false);
 
+    attend_la_suite();
     c_.ComPort1.Open();
 
     c_.ComDataPacket1.setStartString(debut_trame);
@@ -159,6 +160,7 @@ void ReadingControl::bascule_compteur() {
     else
         activ_cpt1();
     c_.readings.trames_depuis_bascule = 0;
+    attend_la_suite();
     try {
         c_.ComPort1.Open();
     } catch (const ComPortError&) {
@@ -191,8 +193,21 @@ void ReadingControl::Cpts_Timer() {
 }
 
 void ReadingControl::trame_reconnue() {
-    if (c_.readings.cpt_actif == 1 || c_.readings.cpt_actif == 2)
-        trames_.trame_reconnue(c_.readings.cpt_actif);
+    const int32_t meter = c_.readings.cpt_actif;
+    if (meter != 1 && meter != 2)
+        return;
+    trames_.trame_reconnue(meter);
+    longueur_trame_[size_t(meter - 1)] = longueur_paquet_;
+}
+
+void ReadingControl::paquet_coupe(qsizetype octets) {
+    longueur_paquet_ = octets + debut_trame.size() + fin_trame.size();
+}
+
+void ReadingControl::attend_la_suite() {
+    const int32_t meter = c_.readings.cpt_actif;
+    const qsizetype longueur = meter == 1 || meter == 2 ? longueur_trame_[size_t(meter - 1)] : 0;
+    c_.ComPort1.awaitBytes(qMax<qsizetype>(longueur - c_.ComDataPacket1.heldOfPacket(), 0));
 }
 
 void ReadingControl::ComPort1RxBuf() {

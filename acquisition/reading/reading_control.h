@@ -68,6 +68,13 @@ public:
     void Timer_presence_signalTimer();
     // The decoder recognised a frame of the selected meter.
     void trame_reconnue();
+    // A packet was cut from the line. Once the decoder recognised it as a
+    // frame of the selected meter, its length, with its start and stop
+    // texts, is what the port awaits of the meter's next one.
+    void paquet_coupe(qsizetype octets);
+    // Tells the port how many bytes the packet being assembled still needs,
+    // as long as the selected meter's last packet; none when not known.
+    void attend_la_suite();
     const FrameWatch& surveillance_trames() const { return trames_; }
 
     // The port failed while reading: reading stops and the error is shown.
@@ -97,6 +104,10 @@ private:
 
     ReadingContext c_;
     FrameWatch trames_;
+    // Each meter's last frame on the line, 0 before the first, and the
+    // packet being decoded.
+    std::array<qsizetype, 2> longueur_trame_{};
+    qsizetype longueur_paquet_ = 0;
     // The port awaited after a reset.
     QTimer attente_port_;
     QDeadlineTimer fin_attente_port_;

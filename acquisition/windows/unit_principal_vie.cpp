@@ -143,6 +143,8 @@ void TForm1::relier_evenements() {
         ComPort1RxBuf();
         message_box::recovered(message_box::Road::SerialPort);
         ComDataPacket1.HandleData(piece);
+        // A packet whose handling failed leaves the port's shorter wait.
+        lecture_->attend_la_suite();
     });
     connect(ComPort1, &ComPort::failed, this, [this](const QString& message) {
         // Armed before the box, which waits for its OK.
@@ -374,5 +376,6 @@ void TForm1::Timer_donnees_jourTimer() {
 }
 
 void TForm1::ComDataPacket1Packet(const QByteArray& packet) {
+    lecture_->paquet_coupe(packet.size());
     decoder::ComDataPacket1Packet(*decodeur_, packet);
 }

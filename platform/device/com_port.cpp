@@ -8,12 +8,10 @@
 #include <exception>
 
 ComPort::ComPort(QObject* parent) : QObject(parent) {
-    holdOff_.setSingleShot(true);
-    holdOff_.setInterval(kHoldOffMs);
-    connect(&holdOff_, &QTimer::timeout, this, [this] {
-        if (arrival_)
-            arrival_->setEnabled(true);
-    });
+    wait_.setSingleShot(true);
+    // A coarse timer may end 5 % early, before the packet's end is in.
+    wait_.setTimerType(Qt::PreciseTimer);
+    connect(&wait_, &QTimer::timeout, this, &ComPort::lookAgain);
 }
 
 void ComPort::Open() {
@@ -29,7 +27,8 @@ void ComPort::Open() {
     // before: it must not count for the meter selected now.
     line_.clearInput();
     arrival_ = new QSocketNotifier(line_.descriptor(), QSocketNotifier::Read, this);
-    connect(arrival_, &QSocketNotifier::activated, this, &ComPort::readAvailable);
+    connect(arrival_, &QSocketNotifier::activated, this, &ComPort::lookAgain);
+    waitForNextPiece();
 }
 
 bool ComPort::Present() const {
@@ -37,15 +36,17 @@ bool ComPort::Present() const {
 }
 
 void ComPort::Close() {
-    // What arrived during the hold-off came from the meter selected until
-    // now: it is handed on before the line is let go.
+    // What arrived during the wait came from the meter selected until now:
+    // it is handed on before the line is let go.
+    bool handed = false;
     if (line_.isOpen())
-        handOnWaiting();
+        handOnWaiting(handed);
     release();
 }
 
 void ComPort::release() {
-    holdOff_.stop();
+    wait_.stop();
+    awaited_ = 0;
     if (arrival_) {
         // A receiver of rxBuf may close the port from inside the notification.
         arrival_->setEnabled(false);
@@ -55,13 +56,33 @@ void ComPort::release() {
     line_.close();
 }
 
-void ComPort::readAvailable() {
-    arrival_->setEnabled(false);
-    if (handOnWaiting())
-        holdOff_.start();
+void ComPort::lookAgain() {
+    bool handed = false;
+    if (!handOnWaiting(handed))
+        return;
+    if (!handed) {
+        // Nothing came in a whole wait: the line is looked at again at its
+        // next byte.
+        arrival_->setEnabled(true);
+        return;
+    }
+    waitForNextPiece();
 }
 
-bool ComPort::handOnWaiting() {
+// While the port waits, the line is not watched at all, so that the bytes
+// arriving meanwhile do not wake the program.
+void ComPort::waitForNextPiece() {
+    arrival_->setEnabled(false);
+    wait_.start(awaited_ > 0 ? qMin(lineMs(awaited_) + kLateMs, kLongestWaitMs) : kShortWaitMs);
+    awaited_ = 0;
+}
+
+int ComPort::lineMs(qint64 bytes) const {
+    const qint64 baud = qMax(baudRate_, 1);
+    return int(qMin<qint64>((bytes * kBitsPerCharacter * 1000 + baud - 1) / baud, kLongestWaitMs));
+}
+
+bool ComPort::handOnWaiting(bool& handed) {
     const unsigned opening = opening_;
     char piece[kReadBufferSize];
     for (;;) {
@@ -69,6 +90,8 @@ bool ComPort::handOnWaiting() {
         if (count < 0) {
             // A port whose other end went away stays readable: it is closed
             // once, outside its own notification.
+            arrival_->setEnabled(false);
+            wait_.stop();
             QMetaObject::invokeMethod(
                 this,
                 [this, opening, reason = line_.errorString()] {
@@ -77,8 +100,10 @@ bool ComPort::handOnWaiting() {
                 Qt::QueuedConnection);
             return false;
         }
-        if (count > 0)
+        if (count > 0) {
+            handed = true;
             handOn(QByteArray(piece, qsizetype(count)));
+        }
         if (opening != opening_ || !line_.isOpen())
             return false; // a receiver closed the port
         if (count < kReadBufferSize)

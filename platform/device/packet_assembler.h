@@ -55,6 +55,9 @@ public:
     }
     // What is held.
     QByteArray buffer() const { return QByteArray(buffer_.data(), qsizetype(buffer_.size())); }
+    // How much of a packet is held, its start text included; 0 when none has
+    // started.
+    qsizetype heldOfPacket() const { return started_ ? qsizetype(buffer_.size()) : 0; }
 
 private:
     void delimitersChanged();

@@ -30,16 +30,37 @@ protected:
         QObject::connect(&port, &ComPort::rxBuf, [this](const QByteArray& piece) {
             received += piece;
             ++pieces;
+            port.awaitBytes(awaited);
         });
         QObject::connect(&port, &ComPort::failed,
                          [this](const QString& message) { failures << message; });
     }
 
+    // Waits until the meter's time has come for `count` more characters.
+    void letCharactersCome(uint64_t count) {
+        const uint64_t from = sim.state(0)->due[0];
+        while (sim.state(0)->due[0] < from + count)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     ComPort port;
+    // What the receiver awaits after each piece: 0 for none.
+    qint64 awaited = 0;
     QByteArray received;
     int pieces = 0;
     QStringList failures;
 };
+
+// Every group of every whole frame passes its check: no byte lost or doubled
+// where pieces meet.
+void expectWholeFrames(const QByteArray& received) {
+    const std::vector<std::string> frames = test_tic::frames_of(received.toStdString());
+    ASSERT_GE(frames.size(), 3u);
+    for (const std::string& frame : frames) {
+        for (const std::string& group : test_tic::groups_of(frame))
+            EXPECT_TRUE(test_tic::group_passes(group)) << group;
+    }
+}
 
 TEST_F(ComPortTest, HandsOnWhatArrives) {
     port.Open();
@@ -50,36 +71,86 @@ TEST_F(ComPortTest, HandsOnWhatArrives) {
     EXPECT_TRUE(failures.isEmpty());
 }
 
-// The simulator hands on what a meter sent every 16 ms; the port takes it in
-// at most one piece per hold-off, however fast it comes.
-TEST_F(ComPortTest, TakesWhatArrivesAFewTimesASecond) {
+// The simulator hands on what a meter sent every 16 ms; the port leaves the
+// line alone between its looks, so it takes what comes in at most one piece
+// per wait, however fast it comes.
+TEST_F(ComPortTest, TakesWhatArrivesOncePerWait) {
     QElapsedTimer elapsed;
     elapsed.start();
     port.Open();
     ASSERT_TRUE(waitFor([this] { return received.count("ADCO ") >= 4; }));
     const qint64 ms = elapsed.elapsed();
-    // The hold-off is a coarse timer, which may end up to 5 % early.
-    EXPECT_LE(pieces, ms * 20 / (19 * ComPort::kHoldOffMs) + 1) << ms << " ms";
+    EXPECT_LE(pieces, ms / ComPort::kShortWaitMs + 1) << ms << " ms";
     port.Close();
-    // No byte lost or doubled where pieces meet: every group of every whole
-    // frame passes its check.
-    const std::vector<std::string> frames = test_tic::frames_of(received.toStdString());
-    ASSERT_GE(frames.size(), 3u);
-    for (const std::string& frame : frames) {
-        for (const std::string& group : test_tic::groups_of(frame))
-            EXPECT_TRUE(test_tic::group_passes(group)) << group;
+    expectWholeFrames(received);
+}
+
+// A wait lasts what the bytes awaited take at the line's rate (10 bits a
+// character at 1200 baud here), and a little more; at most 2 s, so that a
+// meter is heard well within the no-signal watch's 5 s; kShortWaitMs when
+// nothing is awaited.
+TEST_F(ComPortTest, AWaitLastsWhatTheBytesAwaitedTakeAtTheLinesRate) {
+    const struct {
+        qint64 bytes;
+        int ms;
+    } cases[] = {
+        {0, ComPort::kShortWaitMs},
+        {120, 1000 + ComPort::kLateMs},
+        {171, 1425 + ComPort::kLateMs},
+        {5000, ComPort::kLongestWaitMs},
+    };
+    int left = -2;
+    qint64 sinceLastPiece = 0;
+    QElapsedTimer piece;
+    QObject::connect(&port, &ComPort::rxBuf, [&] {
+        piece.start();
+        // Once the handing on is over, the next wait has begun.
+        QMetaObject::invokeMethod(
+            &port,
+            [&] {
+                left = port.waitLeftMs();
+                sinceLastPiece = piece.elapsed();
+            },
+            Qt::QueuedConnection);
+    });
+    port.Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        awaited = c.bytes;
+        const int from = pieces;
+        // The second piece from now follows a wait for the bytes awaited.
+        ASSERT_TRUE(waitFor([&] { return pieces >= from + 2 && left != -2; }));
+        left = -2;
+        ASSERT_TRUE(waitFor([&] { return left != -2; }));
+        EXPECT_LE(left, c.ms);
+        EXPECT_GE(left, c.ms - sinceLastPiece - 1);
     }
 }
 
-// Closed during a hold-off, the port still hands on what the meter selected
+// A line that falls silent is looked at again at its next byte: its last
+// bytes are handed on at the end of the wait, and the port then waits
+// without an end.
+TEST_F(ComPortTest, ASilentLineIsLookedAtAgainAtItsNextByte) {
+    port.Open();
+    ASSERT_TRUE(waitFor([this] { return pieces >= 2; }));
+    ASSERT_TRUE(sim.setSilenced(0, 1, true));
+    ASSERT_TRUE(waitFor([this] { return port.waitLeftMs() == -1; }));
+    const qsizetype handedOn = received.size();
+    sim.setSilenced(0, 1, false);
+    ASSERT_TRUE(waitFor([this, handedOn] { return received.size() > handedOn; }));
+    port.Close();
+    expectWholeFrames(received);
+}
+
+// Closed during a wait, the port still hands on what the meter selected
 // until then sent.
 TEST_F(ComPortTest, ClosingHandsOnWhatArrivedMeanwhile) {
     port.Open();
     ASSERT_TRUE(waitFor([this] { return pieces > 0; }));
     const qsizetype before = received.size();
-    // No event is handled here, so the hold-off cannot end, while the
-    // simulator goes on sending.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // No event is handled here, so the wait cannot end, while the simulator
+    // goes on sending.
+    letCharactersCome(50);
     port.Close();
     EXPECT_GT(received.size(), before);
     EXPECT_FALSE(port.Connected());
@@ -102,8 +173,8 @@ TEST_F(ComPortTest, AnUnpluggedInterfaceClosesThePortOnce) {
     ASSERT_TRUE(waitFor([this] { return !received.isEmpty(); }));
     sim.unplug(0);
     ASSERT_TRUE(waitFor([this] { return !failures.isEmpty(); }));
-    // The hold-off's next ticks, which a port still open would read at.
-    ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(ComPort::kHoldOffMs * 3)));
+    // The next ends of the wait, at which a port still open would read.
+    ASSERT_TRUE(runTimersDueWithin(std::chrono::milliseconds(3 * ComPort::kShortWaitMs)));
     EXPECT_FALSE(port.Connected());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(
