@@ -88,7 +88,7 @@ void ReadingControl::branche_demarrage() {
     w.zqLed_Led_verte->setLedOn(true);
     w.zqLed_Led_jaune->setLedOn(false);
 
-    attend_la_suite();
+    attend_une_trame();
     c_.ComPort1.Open();
 
     c_.ComDataPacket1.setStartString(debut_trame);
@@ -160,7 +160,7 @@ void ReadingControl::bascule_compteur() {
     else
         activ_cpt1();
     c_.readings.trames_depuis_bascule = 0;
-    attend_la_suite();
+    attend_une_trame();
     try {
         c_.ComPort1.Open();
     } catch (const ComPortError&) {
@@ -204,10 +204,17 @@ void ReadingControl::paquet_coupe(qsizetype octets) {
     longueur_paquet_ = octets + debut_trame.size() + fin_trame.size();
 }
 
-void ReadingControl::attend_la_suite() {
+qsizetype ReadingControl::longueur_trame() const {
     const int32_t meter = c_.readings.cpt_actif;
-    const qsizetype longueur = meter == 1 || meter == 2 ? longueur_trame_[size_t(meter - 1)] : 0;
-    c_.ComPort1.awaitBytes(qMax<qsizetype>(longueur - c_.ComDataPacket1.heldOfPacket(), 0));
+    return meter == 1 || meter == 2 ? longueur_trame_[size_t(meter - 1)] : 0;
+}
+
+void ReadingControl::attend_la_suite() {
+    c_.ComPort1.awaitBytes(qMax<qsizetype>(longueur_trame() - c_.ComDataPacket1.heldOfPacket(), 0));
+}
+
+void ReadingControl::attend_une_trame() {
+    c_.ComPort1.awaitBytes(longueur_trame());
 }
 
 void ReadingControl::ComPort1RxBuf() {

@@ -73,7 +73,7 @@ public:
     // texts, is what the port awaits of the meter's next one.
     void paquet_coupe(qsizetype octets);
     // Tells the port how many bytes the packet being assembled still needs,
-    // as long as the selected meter's last packet; none when not known.
+    // as long as the selected meter's last frame; none when not known.
     void attend_la_suite();
     const FrameWatch& surveillance_trames() const { return trames_; }
 
@@ -101,6 +101,10 @@ private:
     void selectionne(int meter);
     void regle_vitesse(int meter);
     void sonde_port();
+    // The port about to open for the selected meter awaits a whole frame of
+    // it: what the assembler holds came from the meter before.
+    void attend_une_trame();
+    qsizetype longueur_trame() const;
 
     ReadingContext c_;
     FrameWatch trames_;
