@@ -5,6 +5,11 @@
 #include "platform/ui/termination_signals.h"
 
 int main(int argc, char** argv) {
+    // On X11, a window drawn through shared memory waits for the server at
+    // each flush: two waits a frame while the windows are shown. The small
+    // parts that a frame repaints go as well through the connection.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     GuardedApplication app(argc, argv);
     // The caption of message and error boxes. Not the display name, which
     // Qt would append to every window title.
