@@ -8,8 +8,10 @@ pseudo-terminals (-P /dev/ptmx), and the program's reads and ioctls on its
 COM port's device (-P /dev/pts/N), one file or several (-ff). Each frame
 ends with ETX. The ETXs written are matched, in order, with the ETXs the
 program reads; those still unread when the program flushes its input (the
-port opening again after a meter switch) were never meant to reach it.
-Prints the median and the maximum in milliseconds, and how many frames.
+port opening again after a meter switch) were never meant to reach it. The
+first packet after each opening is dropped by the decoder on a USB
+interface, undecoded: its ETX is matched but not counted. Prints the median
+and the maximum in milliseconds, and how many frames.
 """
 
 import re
@@ -17,6 +19,7 @@ import statistics
 import sys
 
 ETX = b"\x03"
+DROPPED_AFTER_OPENING = 1
 CALL = re.compile(
     r'^(?:\d+ +)?(?P<time>\d+\.\d+) (?P<call>write|read|ioctl)\((?P<fd>\d+), '
     r'(?P<rest>.*)$')
@@ -50,16 +53,22 @@ def events(paths, kind):
 def main():
     simulator, program = sys.argv[1].split(","), sys.argv[2].split(",")
     timeline = sorted(list(events(simulator, "written")) + list(events(program, "read")))
-    waiting, latencies = [], []
+    waiting, latencies, dropped = [], [], 0
     for time, kind, count in timeline:
         if kind == "written":
             waiting.extend([time] * count)
         elif kind == "flush":
             waiting.clear()
+            dropped = DROPPED_AFTER_OPENING
         else:
             for _ in range(count):
-                if waiting:
-                    latencies.append(time - waiting.pop(0))
+                if not waiting:
+                    continue
+                written = waiting.pop(0)
+                if dropped:
+                    dropped -= 1
+                else:
+                    latencies.append(time - written)
     if not latencies:
         print("decode-latency-ms-median none (no frame read)")
         print("decode-latency-ms-max none")
