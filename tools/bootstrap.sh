@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that the build, the tests, the demo and the
-# package check need.
+# Installs every Debian 12 package that the build, the tests, the demo, the
+# package check and the benchmarks need.
 # Idempotent: packages already present are not touched.
 set -euo pipefail
 
@@ -10,7 +10,7 @@ packages=(
   libftdi1-dev libusb-1.0-0-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick x11-apps xdotool
-  python3 python3-aiosmtpd openssl locales libc-l10n valgrind
+  python3 python3-aiosmtpd openssl locales libc-l10n valgrind strace
   dpkg-dev file lintian
 )
 
