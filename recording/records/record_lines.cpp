@@ -5,7 +5,6 @@
 #include "recording/records/option_labels.h"
 #include "state/text_helpers.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -119,11 +118,6 @@ QString ligne_csv(const Readings& readings, const Settings& settings) {
     for (const Champ& champ : champs_enregistrement(readings, settings))
         valeurs << *champ.valeur;
     return champs_csv(valeurs);
-}
-
-bool sans_donnees(const QString& partie_donnees) {
-    return std::all_of(partie_donnees.cbegin(), partie_donnees.cend(),
-                       [](QChar c) { return c == u','; });
 }
 
 QString ligne_identite(const Readings& readings, const Settings& settings,

@@ -21,9 +21,6 @@ QString valeurs_index(const MeterReadings& cpt, int32_t option_tarifaire);
 // The data part of a row, the part after date and time.
 QString ligne_csv(const Readings& readings, const Settings& settings);
 
-// True when a data part carries no reading at all (empty, or empty fields).
-bool sans_donnees(const QString& partie_donnees);
-
 inline const QString ligne_version = QStringLiteral("Dorvanel V 1.43J");
 
 // The identity line, with a part for each meter that has columns;

@@ -30,6 +30,7 @@ Recorder::Recorder(const Readings& readings, const Settings& settings, const Clo
 
 void Recorder::debut_lecture() {
     derniere_ligne_donnees.clear();
+    ligne_precedente_ = false;
     attente_finie_ = false;
     fichiers_enr_.oublie();
     fichiers_production_.oublie();
@@ -147,12 +148,14 @@ void Recorder::ecrit_ligne(const Releve& releve, const Readings& lectures, bool 
         surveille_donnees_figees(donnees);
     else
         derniere_ligne_donnees = donnees;
+    ligne_precedente_ = true;
 }
 
-// A row equal to the previous one means the interface stopped delivering;
-// a row without readings is not frozen data, only data not received yet.
+// A row equal to the previous one, its empty fields included, means the
+// interface stopped delivering. The first row since the start of reading
+// has no previous one: empty fields there are only data not received yet.
 void Recorder::surveille_donnees_figees(const QString& donnees) {
-    if (donnees == derniere_ligne_donnees && !sans_donnees(donnees) &&
+    if (ligne_precedente_ && donnees == derniere_ligne_donnees &&
         settings_.periode_enr < periode_10_secondes) {
         hooks_.reset_module();
         return;

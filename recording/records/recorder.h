@@ -100,6 +100,8 @@ private:
     QList<Releve> retenus_;
     // The columns have been decided since the start of reading.
     bool attente_finie_ = false;
+    // A row has been written since the start of reading.
+    bool ligne_precedente_ = false;
     FileSeries fichiers_enr_;
     FileSeries fichiers_production_;
 };

@@ -133,7 +133,7 @@ TEST_F(RecorderTest, DailyFileOfANewDayStartsWithItsHeader) {
 
 // A meter that is not heard (found without frames, or not heard since
 // reading started) has empty fields under the same columns; the frozen-data
-// watchdog looks at the fields written.
+// watchdog looks at the fields written, empty ones included.
 TEST_F(RecorderTest, AMeterNotHeardHasEmptyFieldsUnderItsColumns) {
     recorder.Sauv_Timer();
     readings.entendu_of(2) = false;
@@ -143,8 +143,9 @@ TEST_F(RecorderTest, AMeterNotHeardHasEmptyFieldsUnderItsColumns) {
     EXPECT_EQ(resets, 1) << "meter 1 frozen while meter 2 is not heard";
     readings.entendu_of(1) = false;
     tick();
+    EXPECT_EQ(resets, 1);
     tick();
-    EXPECT_EQ(resets, 1) << "a row without readings is no frozen data";
+    EXPECT_EQ(resets, 2) << "no meter heard in two rows: the interface froze";
 
     const QList<QStringList> rows = rowsFitting(fichier());
     ASSERT_EQ(rows.size(), 5);
@@ -348,16 +349,24 @@ TEST_F(RecorderTest, ChangedDataAreRememberedAndAResetKeepsTheMemory) {
     EXPECT_TRUE(recorder.derniere_ligne_donnees.endsWith(QStringLiteral(",00500")));
 }
 
-// A data part without readings (nothing received yet) is no sign of a frozen
-// interface.
-TEST_F(RecorderTest, EmptyDataPartNeverResets) {
+// The first row after a start of reading has no previous row: its empty
+// fields (nothing received yet) reset nothing, an equal row after it does.
+TEST_F(RecorderTest, OnlyTheFirstRowAfterAStartNeverResets) {
     readings = Readings{};
     readings.option_lue = {true, true};
     readings.entendu = {true, true};
-    recorder.Sauv_Timer();
+    recorder.debut_lecture();
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,") + QString(7, u','));
     EXPECT_EQ(resets, 0);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 1);
+
+    recorder.debut_lecture(); // the restart after the reset
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 1);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 2);
 }
 
 TEST_F(RecorderTest, FullHourModeSetsTheHourIntervalAtTheFirstTickOnly) {
