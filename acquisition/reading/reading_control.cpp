@@ -65,7 +65,8 @@ void ReadingControl::branche_demarrage() {
     r.trames_cpt1 = 0;
     r.trames_cpt2 = 0;
     r.option_lue = {};
-    r.entendu = {};
+    r.marque_non_entendu(1);
+    r.marque_non_entendu(2);
     r.premier_tour_fini = {};
     trames_.debut_lecture();
     fin_premier_tour_.setRemainingTime(kPremierTourMaxMs);
@@ -179,7 +180,7 @@ void ReadingControl::Cpts_Timer() {
     const bool selectionne = meter == 1 || meter == 2;
     const bool sans_trame = selectionne && trames_.sans_trame(meter);
     if (sans_trame) {
-        r.entendu_of(meter) = false;
+        r.marque_non_entendu(meter);
         r.premier_tour_fini_of(meter) = true;
     }
     // A meter that gives frames is kept while the other, without frames,

@@ -34,7 +34,7 @@ std::span<const Colonne> colonnes_courants(int32_t mode_mono_tri) {
 // A field of a row: its label in the column line and its reading.
 struct Champ {
     QStringView etiquette;
-    const QString* valeur;
+    const Lecture* valeur;
 };
 
 // The meters whose parts the rows carry: meter 1, and meter 2 with two meters,
@@ -116,7 +116,7 @@ QString valeurs_index(const MeterReadings& cpt, int32_t option_tarifaire) {
 QString ligne_csv(const Readings& readings, const Settings& settings) {
     QStringList valeurs;
     for (const Champ& champ : champs_enregistrement(readings, settings))
-        valeurs << *champ.valeur;
+        valeurs << (champ.valeur->entendue() ? champ.valeur->texte() : QString());
     return champs_csv(valeurs);
 }
 

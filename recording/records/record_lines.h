@@ -11,7 +11,8 @@
 // whose option has not been read since reading started has none. The column
 // line and the data part come from the same choice, so that a row has the
 // fields its column line names. Every reading goes in as the text the decoder
-// stored, made a field by champ_csv.
+// stored, made a field by champ_csv; a reading not heard (not stored since
+// its meter was last marked not heard) is an empty field.
 
 // The index readings of one meter under its option code, comma-separated
 // (also the index columns of the yearly totals file); empty for a code

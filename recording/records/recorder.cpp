@@ -90,15 +90,14 @@ bool Recorder::ecrit_releves(bool surveille_dernier) {
     return ecrite;
 }
 
-// The row's readings under the options as they stand now: the readings of
-// its tick, none for a meter that was not heard then.
+// The row's readings: those of its tick, under the options as they stand
+// now.
 Readings Recorder::lectures_de(const Releve& releve) const {
     Readings lectures = readings_;
     for (int meter : {1, 2}) {
         MeterReadings& cpt = lectures.cpt(meter);
         const int32_t option = cpt.option_tarifaire;
-        cpt = releve.entendu[size_t(meter - 1)] ? releve.compteurs[size_t(meter - 1)]
-                                                : MeterReadings{};
+        cpt = releve.compteurs[size_t(meter - 1)];
         cpt.option_tarifaire = option;
     }
     lectures.entendu = releve.entendu;

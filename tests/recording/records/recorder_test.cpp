@@ -136,12 +136,12 @@ TEST_F(RecorderTest, DailyFileOfANewDayStartsWithItsHeader) {
 // watchdog looks at the fields written, empty ones included.
 TEST_F(RecorderTest, AMeterNotHeardHasEmptyFieldsUnderItsColumns) {
     recorder.Sauv_Timer();
-    readings.entendu_of(2) = false;
+    readings.marque_non_entendu(2);
     tick();
     EXPECT_EQ(resets, 0);
     tick();
     EXPECT_EQ(resets, 1) << "meter 1 frozen while meter 2 is not heard";
-    readings.entendu_of(1) = false;
+    readings.marque_non_entendu(1);
     tick();
     EXPECT_EQ(resets, 1);
     tick();
@@ -484,15 +484,16 @@ protected:
         c2.option_tarifaire = option_code::producteur;
         c2.adco = "041234567890";
         c2.eait = "000032700"; // of an earlier reading
-        c2.iinst = "000";
+        c2.iinst = "002";
         c2.papp = "900";
         readings.option_lue = {true, false};
-        readings.entendu = {true, false};
+        readings.marque_non_entendu(2);
         recorder.debut_lecture();
     }
 
     void meter2Decoded() {
         readings.cpt(2).eait = "000032781";
+        readings.cpt(2).iinst = "000";
         readings.cpt(2).papp = "840";
         readings.option_lue_of(2) = true;
         readings.entendu_of(2) = true;
@@ -640,14 +641,13 @@ TEST_F(WaitTest, MeterTwoReadLateSplitsTheDayAndEveryRowFitsItsFile) {
                            "date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2"}));
 
     readings.option_lue = {true, false};
-    readings.entendu = {true, false};
+    readings.marque_non_entendu(2);
     readings.premier_tour_fini = {};
     recorder.debut_lecture();
     tick();
     readings.premier_tour_fini_of(2) = true;
     tick();
-    readings.option_lue_of(2) = true;
-    readings.entendu_of(2) = true;
+    meter2Decoded();
     tick();
 
     EXPECT_EQ(rowsFitting(fichier()).size(), 4);
