@@ -70,6 +70,7 @@ void ReadingControl::branche_demarrage() {
     r.premier_tour_fini = {};
     trames_.debut_lecture();
     fin_premier_tour_.setRemainingTime(kPremierTourMaxMs);
+    c_.recorder.debut_lecture();
 
     if (c_.settings.periode_sauv_ms == 1) {
         w.Timer_sauv->setInterval(delai_heure_suivante(c_.clock));
@@ -91,13 +92,13 @@ void ReadingControl::branche_demarrage() {
 
     attend_la_suite();
     c_.ComPort1.Open();
+    c_.recorder.port_ouvert();
 
     c_.ComDataPacket1.setStartString(debut_trame);
     c_.ComDataPacket1.setStopString(fin_trame);
     w.Button_lecture->setText(QStringLiteral("Arret Lecture"));
     w.Button_scan->setEnabled(false);
     lecture_active = 1;
-    c_.recorder.debut_lecture();
     prend_dossier_programme_si_vide(c_.settings, c_.repertoire_programme);
 }
 
@@ -112,7 +113,8 @@ void ReadingControl::arret_lecture() {
     w.Timer_cpts->stop();
     w.Timer_presence_signal->stop();
     w.Button_lecture->setText(QStringLiteral("Lecture"));
-    // Rows held for the meters' options go to the files now.
+    // Rows held for the meters' options go to the files now; those of a
+    // start that could not open the port wait for the next start.
     ecrit_sur_la_route_des_fichiers([this] { return c_.recorder.fin_lecture(); });
 }
 
@@ -173,6 +175,10 @@ void ReadingControl::bascule_compteur() {
 }
 
 void ReadingControl::Cpts_Timer() {
+    // A start that could not open the port leaves nothing to alternate
+    // until reading starts.
+    if (!c_.ComPort1.Connected())
+        return;
     Readings& r = c_.readings;
     if (fin_premier_tour_.hasExpired())
         r.premier_tour_fini = {true, true};

@@ -32,8 +32,13 @@ void Recorder::debut_lecture() {
     derniere_ligne_donnees.clear();
     ligne_precedente_ = false;
     attente_finie_ = false;
+    port_attendu_ = true;
     fichiers_enr_.oublie();
     fichiers_production_.oublie();
+}
+
+void Recorder::port_ouvert() {
+    port_attendu_ = false;
 }
 
 bool Recorder::Sauv_Timer() {
@@ -51,6 +56,8 @@ bool Recorder::ecrit_lignes_retenues() {
 }
 
 bool Recorder::fin_lecture() {
+    if (port_attendu_)
+        return false;
     attente_finie_ = true;
     return ecrit_releves(false);
 }
@@ -61,7 +68,7 @@ Recorder::Releve Recorder::releve() const {
 }
 
 bool Recorder::colonnes_decidees() {
-    if (!attente_finie_)
+    if (!attente_finie_ && !port_attendu_)
         attente_finie_ = compteur_connu(readings_, 1) &&
                          (settings_.mode_interface != 1 || compteur_connu(readings_, 2));
     return attente_finie_;

@@ -226,6 +226,36 @@ TEST_F(RecordRowsProgramTest, NoRowAfterAnUnplugCarriesAReadingFromBeforeIt) {
     EXPECT_EQ(rows.last()[5], "000000666");
 }
 
+// A start whose port cannot be opened, after a reading: the rows of its
+// ticks wait, through the stop that follows, for the reading that follows,
+// in the day's one file, with empty fields.
+TEST_F(RecordRowsProgramTest, RowsOfAStartWhosePortCannotBeOpenedWaitForTheNextReading) {
+    startWithTheDefaultDevice();
+    readBothWithTicksOfTheTest();
+    tick();
+    clickLecture();
+    const QString port = form().ComPort1->Port();
+    form().ComPort1->setPort(QStringLiteral("COM99"));
+    EXPECT_THROW(form().connecter_deconnecter(), ComPortError);
+    form().Timer_sauv->stop();
+    tick();
+    form().Cpts_Timer();
+    tick();
+    form().lecture().arret_lecture(); // as a retry that failed again
+    EXPECT_EQ(RecordFile::read(recordFile()).rows.size(), 1);
+
+    form().ComPort1->setPort(port);
+    readBothWithTicksOfTheTest();
+    tick();
+    const RecordFile file = RecordFile::read(recordFile());
+    EXPECT_EQ(file.header.last(), "date,hh:mm:ss,BASE,I,Pap VA,HP2,HC2,I2,Pap VA cpt2");
+    ASSERT_EQ(file.rows.size(), 4);
+    EXPECT_EQ(file.rows[1].mid(2), QList<QByteArray>(7));
+    EXPECT_EQ(file.rows[2].mid(2), QList<QByteArray>(7));
+    EXPECT_FALSE(file.rows[3][2].isEmpty());
+    EXPECT_FALSE(QFile::exists(recordFile(QStringLiteral("enregistrements-2.csv"))));
+}
+
 // The program started again the same day with another meter on line 2: its
 // rows go to the day's next file, whose identity line names it.
 TEST_F(RecordRowsProgramTest, AnotherMeterTwoOnTheSameDayGetsTheNextFile) {

@@ -62,6 +62,12 @@ protected:
 
     bool fileExists(const QString& name) const { return QFile::exists(path(name)); }
 
+    // A start of reading whose port opened.
+    void startOfReading() {
+        recorder.debut_lecture();
+        recorder.port_ouvert();
+    }
+
     // The next tick, `seconds` after the clock's time.
     bool tick(int seconds = 10) {
         clock.set(clock.now().addSecs(seconds));
@@ -274,7 +280,7 @@ TEST_F(RecorderTest, AFileChangedDuringReadingIsReadAgainBeforeTheNextRow) {
         SCOPED_TRACE(c.name);
         QTemporaryDir jour;
         settings.repertoir_enr = jour.path();
-        recorder.debut_lecture();
+        startOfReading();
         at(12, 0, 0);
         recorder.Sauv_Timer();
         const QString nom = jour.filePath(fichier());
@@ -355,14 +361,14 @@ TEST_F(RecorderTest, OnlyTheFirstRowAfterAStartNeverResets) {
     readings = Readings{};
     readings.option_lue = {true, true};
     readings.entendu = {true, true};
-    recorder.debut_lecture();
+    startOfReading();
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,") + QString(7, u','));
     EXPECT_EQ(resets, 0);
     recorder.Sauv_Timer();
     EXPECT_EQ(resets, 1);
 
-    recorder.debut_lecture(); // the restart after the reset
+    startOfReading(); // the restart after the reset
     recorder.Sauv_Timer();
     EXPECT_EQ(resets, 1);
     recorder.Sauv_Timer();
@@ -488,7 +494,7 @@ protected:
         c2.papp = "900";
         readings.option_lue = {true, false};
         readings.marque_non_entendu(2);
-        recorder.debut_lecture();
+        startOfReading();
     }
 
     void meter2Decoded() {
@@ -553,7 +559,7 @@ TEST_F(WaitTest, NoRowIsLostToTheWaitAtAnyPeriod) {
         settings.periode_enr = c.periode_enr;
         settings.periode_sauv_ms = c.periode_sauv_ms;
         readings.premier_tour_fini = {};
-        recorder.debut_lecture();
+        startOfReading();
         for (int t = 0; t < c.ticks; ++t)
             EXPECT_FALSE(tick());
         readings.premier_tour_fini_of(1) = true;
@@ -577,7 +583,7 @@ TEST_F(WaitTest, AStopOfReadingWritesTheRowsThatWait) {
     EXPECT_FALSE(recorder.fin_lecture());
     EXPECT_EQ(rowsFitting(fichier()).size(), 2);
 
-    recorder.debut_lecture();
+    startOfReading();
     tick();
     meter2Decoded();
     tick();
@@ -585,6 +591,33 @@ TEST_F(WaitTest, AStopOfReadingWritesTheRowsThatWait) {
     const QList<QStringList> rows = rowsFitting(second());
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][1], QStringLiteral("12:00:30"));
+}
+
+// A start whose port could not be opened: its rows wait, through the stop
+// that follows and whatever the meters' turns, for the reading that follows,
+// and go under its columns with empty fields for the meters not heard.
+TEST_F(WaitTest, RowsOfAStartWhosePortDidNotOpenWaitForTheNextReading) {
+    recorder.debut_lecture();
+    readings.marque_non_entendu(1);
+    readings.premier_tour_fini = {true, true};
+    EXPECT_FALSE(tick());
+    EXPECT_FALSE(recorder.ecrit_lignes_retenues());
+    EXPECT_FALSE(recorder.fin_lecture());
+    recorder.debut_lecture();
+    EXPECT_FALSE(tick());
+    EXPECT_FALSE(fileExists(fichier()));
+
+    recorder.debut_lecture();
+    recorder.port_ouvert();
+    readings.premier_tour_fini = {};
+    readings.cpt(1).papp = "01150";
+    readings.entendu_of(1) = true;
+    meter2Decoded();
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(lines(fichier()).mid(2),
+              (QStringList{"date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2",
+                           "31/05/2012,12:00:10,,,,,,,", "31/05/2012,12:00:20,,,,,,,",
+                           "31/05/2012,12:00:30,,,,01150,000032781,000,840"}));
 }
 
 // One meter: meter 2 is not waited for. Meter 2's unknown calendar (-1) is
@@ -595,7 +628,7 @@ TEST_F(WaitTest, OnlyTheMetersTheRowsCoverAreWaitedFor) {
     EXPECT_EQ(lines(fichier())[2], QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA"));
 
     settings.mode_interface = 1;
-    recorder.debut_lecture();
+    startOfReading();
     at(0, 0, 10, QDate(2012, 6, 1));
     EXPECT_FALSE(recorder.Sauv_Timer());
     readings.cpt(2).option_tarifaire = option_code::inconnu;
@@ -643,7 +676,7 @@ TEST_F(WaitTest, MeterTwoReadLateSplitsTheDayAndEveryRowFitsItsFile) {
     readings.option_lue = {true, false};
     readings.marque_non_entendu(2);
     readings.premier_tour_fini = {};
-    recorder.debut_lecture();
+    startOfReading();
     tick();
     readings.premier_tour_fini_of(2) = true;
     tick();
