@@ -226,6 +226,22 @@ TEST_F(RecordRowsProgramTest, NoRowAfterAnUnplugCarriesAReadingFromBeforeIt) {
     EXPECT_EQ(rows.last()[5], "000000666");
 }
 
+// A row that waits for the meter's option is written as soon as the option
+// is read, without a tick of the alternation or of the record.
+TEST_F(RecordRowsProgramTest, ARowThatWaitsIsWrittenOnceTheOptionIsRead) {
+    writeSettings("MODE_INTERFACE=0\r\nPERIODE_ENR=7\r\n");
+    addInterface();
+    startProgram();
+    clickLecture();
+    form().Timer_sauv->stop();
+    form().Timer_cpts->stop();
+    tick();
+    EXPECT_FALSE(QFile::exists(recordFile()));
+    ASSERT_TRUE(waitFor([this] { return QFile::exists(recordFile()); }));
+    EXPECT_TRUE(readings.option_lue_of(1));
+    EXPECT_EQ(RecordFile::read(recordFile()).rows.size(), 1);
+}
+
 // A start whose port cannot be opened, after a reading: the rows of its
 // ticks wait, through the stop that follows, for the reading that follows,
 // in the day's one file, with empty fields.
