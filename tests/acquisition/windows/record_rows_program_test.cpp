@@ -99,7 +99,8 @@ protected:
 
 // Meter 2 as it may be when reading starts: meter 1 is recorded at every
 // record tick from the first one after the start, nothing is missing, and
-// meter 2, never heard, has no columns.
+// meter 2, never heard, has no columns. Every minute, where unchanged rows
+// reset the interface, meter 1's readings keep the rows from resetting it.
 struct FramelessCase {
     const char* name;
     int32_t periode_enr;
@@ -147,6 +148,8 @@ TEST_P(RowsWhileMeterTwoGivesNoFrame, EveryTickGivesARowOfMeterOne) {
     for (qsizetype row = 1; row < rows.size(); ++row)
         EXPECT_LT(rows[row - 1][1], rows[row][1]) << "each row with its own time";
     EXPECT_GT(rows.last()[2].toLongLong(), rows.first()[2].toLongLong());
+    for (const LogEntry& entry : sim.log())
+        EXPECT_NE(entry.function, "FT_ResetPort");
     if (c.meter2 == FramelessCase::silent)
         EXPECT_TRUE(recorded.boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
     else
@@ -157,6 +160,7 @@ const FramelessCase kFramelessCases[] = {
     {"silent_every_10_s", 7, 6, FramelessCase::silent},
     {"noisy_every_10_s", 7, 6, FramelessCase::noisy},
     {"standard_read_as_historic_every_10_s", 7, 6, FramelessCase::standardAsHistoric},
+    {"silent_every_minute", 0, 2, FramelessCase::silent},
     {"noisy_every_minute", 0, 2, FramelessCase::noisy},
 };
 
