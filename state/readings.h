@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/lecture.h"
+
 #include <QString>
 
 #include <array>
@@ -18,19 +20,28 @@ struct MeterReadings {
     uint8_t tic_active = 0;
 
     // Energy indexes
-    QString hchp, hchc;
-    QString base;
-    QString ejphn, ejphpm;
-    QString bbrhcjb, bbrhpjb, bbrhcjw, bbrhpjw, bbrhcjr, bbrhpjr;
-    QString eait;
-    QString hph, hch, hpe, hce; // yellow tariff
+    Lecture hchp, hchc;
+    Lecture base;
+    Lecture ejphn, ejphpm;
+    Lecture bbrhcjb, bbrhpjb, bbrhcjw, bbrhpjw, bbrhcjr, bbrhpjr;
+    Lecture eait;
+    Lecture hph, hch, hpe, hce; // yellow tariff
 
     // Instantaneous values
-    QString ptec;
-    QString iinst;
-    QString iinst1, iinst2, iinst3;
-    QString papp;
-    QString urms1;
+    Lecture ptec;
+    Lecture iinst;
+    Lecture iinst1, iinst2, iinst3;
+    Lecture papp;
+    Lecture urms1;
+
+    // Every reading is not heard until it is stored again.
+    void non_entendu() {
+        for (Lecture* lecture :
+             {&hchp,    &hchc,    &base,    &ejphn,  &ejphpm, &bbrhcjb, &bbrhpjb, &bbrhcjw,
+              &bbrhpjw, &bbrhcjr, &bbrhpjr, &eait,   &hph,    &hch,     &hpe,     &hce,
+              &ptec,    &iinst,   &iinst1,  &iinst2, &iinst3, &papp,    &urms1})
+            lecture->non_entendue();
+    }
 };
 
 // Tariff option codes of option_tarifaire.
@@ -75,9 +86,8 @@ struct Readings {
     // group) since the start of reading; cleared at every start.
     std::array<bool, 2> option_lue{};
     // Whether each meter has been heard: its readings decoded from a frame
-    // since the start of reading and since the frame watch last found it
-    // without frames. The record rows leave a meter's readings empty until
-    // it is heard.
+    // since it was last marked not heard (at the start of reading, and when
+    // the frame watch finds it without frames).
     std::array<bool, 2> entendu{};
     // Whether each meter's first turn since the start of reading is over:
     // the alternation left it or could not select it, the frame watch found
@@ -91,6 +101,11 @@ struct Readings {
     bool option_lue_of(int meter) const { return option_lue[meter == 1 ? 0 : 1]; }
     bool& entendu_of(int meter) { return entendu[meter == 1 ? 0 : 1]; }
     bool entendu_of(int meter) const { return entendu[meter == 1 ? 0 : 1]; }
+    // The meter and each of its readings are not heard until decoded again.
+    void marque_non_entendu(int meter) {
+        entendu_of(meter) = false;
+        cpt(meter).non_entendu();
+    }
     bool& premier_tour_fini_of(int meter) { return premier_tour_fini[meter == 1 ? 0 : 1]; }
     bool premier_tour_fini_of(int meter) const { return premier_tour_fini[meter == 1 ? 0 : 1]; }
     int32_t& trames_of(int meter) { return meter == 1 ? trames_cpt1 : trames_cpt2; }

@@ -27,7 +27,8 @@ from datetime import datetime
 STX, ETX, LF, CR, SP = b"\x02", b"\x03", b"\n", b"\r", b" "
 METER1_ADDRESS = b"021762000001"
 VERSION_LINE = "Dorvanel V 1.43J"
-RECORD_FILE = re.compile(r"^teleinfo\d{4}-\d\d-\d\d\.csv$")  # one a day
+# A day's file, and the files that continue it when its rows change form.
+RECORD_FILE = re.compile(r"^teleinfo\d{4}-\d\d-\d\d(-\d+)?\.csv$")
 ROW_DATE = re.compile(r"^\d\d/\d\d/\d{4}$")
 ROW_TIME = re.compile(r"^\d\d:\d\d:\d\d$")
 
@@ -239,13 +240,23 @@ def check_gaps(rows, events, period, findings):
                       " allocated page is written)")
 
 
+# A meter selected this long without a frame is found without frames; it is
+# then tried again for 10 s at a time, at most once a minute.
+FRAMELESS_AFTER = 30
+NEXT_TRY_WITHIN = 60 + 10
+
+
 def check_resumed(rows, events, period, findings):
-    # A restarted reading writes its first row one period after it starts
-    # (a second or two after the end), then one every period.
-    deadline = 2 * period + 8
     for start, end, kind, detail in events:
         if kind in ("run", "crash"):
             continue
+        # A restarted reading writes its first row one period after it
+        # starts (a second or two after the end), then one every period. A
+        # meter silent long enough to be found without frames is read again
+        # at its next try.
+        deadline = 2 * period + 8
+        if kind == "silence" and end - start >= FRAMELESS_AFTER:
+            deadline += NEXT_TRY_WITHIN
         after = [row for row in rows if row[0] > end]
         fresh = [False, False]
         for previous, row in zip(after, after[1:]):

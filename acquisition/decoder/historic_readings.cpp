@@ -23,7 +23,7 @@ const QStringList kOptions = {QStringLiteral("HC."), QStringLiteral("BAS"), QStr
 
 struct IndexGroup {
     const char* searchText;
-    QString MeterReadings::*reading;
+    Lecture MeterReadings::*reading;
     int slot;
 };
 
@@ -124,7 +124,7 @@ void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet&
 void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
     const MeterFields& f = ctx.fields(meter);
-    const std::array<QString*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
+    const std::array<Lecture*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
     constexpr std::array<const char*, 3> currents = {"IINST1", "IINST2", "IINST3"};
     for (int i = 0; i < 3; ++i) {
         const tic::Group g = tic::historicGroup(packet, currents[size_t(i)], 3);
@@ -133,7 +133,7 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet&
         *phases[i] = supprime_zero(text(g.data));
         f.Edit_i_inst[i]->setText(amperes(*phases[i]));
     }
-    const PhaseTexts texts = {phases[0], phases[1], phases[2]};
+    const PhaseTexts texts = {&r.iinst1.texte(), &r.iinst2.texte(), &r.iinst3.texte()};
     const std::optional<PhaseValues> values = phaseValues(texts);
     if (!values)
         return;
@@ -153,7 +153,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
             return;
         r.papp = text(g.data);
         f.Edit_papp->setText(supprime_zero(r.papp) + QStringLiteral(" VA"));
-        if (const std::optional<int32_t> power = parseInt32(r.papp))
+        if (const std::optional<int32_t> power = parseInt32(r.papp.texte()))
             showApparentPower(ctx, meter, *power);
         return;
     }

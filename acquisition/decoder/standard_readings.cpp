@@ -18,7 +18,7 @@ namespace decoder {
 
 namespace {
 
-using Texts = std::initializer_list<QString MeterReadings::*>;
+using Texts = std::initializer_list<Lecture MeterReadings::*>;
 const std::array<Texts, 6> kSlotTexts = {{
     {&MeterReadings::hchp, &MeterReadings::base, &MeterReadings::ejphn, &MeterReadings::bbrhcjb},
     {&MeterReadings::ejphpm, &MeterReadings::hchc, &MeterReadings::bbrhpjb},
@@ -65,7 +65,7 @@ void supplierIndex(const DecoderContext& ctx, int meter, const tic::Packet& pack
     if (!kwh || !g.passes)
         return;
     ctx.fields(meter).Edit_index[slot - 1]->setText(kwhField(*kwh));
-    for (QString MeterReadings::*reading : kSlotTexts[slot - 1])
+    for (Lecture MeterReadings::*reading : kSlotTexts[slot - 1])
         ctx.readings.cpt(meter).*reading = *kwh;
 }
 
@@ -110,7 +110,7 @@ void apparentPower(const DecoderContext& ctx, int meter, const tic::Packet& pack
         return;
     r.papp = text(g.data);
     f.Edit_papp->setText(voltAmperes(supprime_zero(r.papp)));
-    if (const std::optional<int32_t> power = parseInt32(r.papp))
+    if (const std::optional<int32_t> power = parseInt32(r.papp.texte()))
         showApparentPower(ctx, meter, *power);
 }
 
@@ -133,13 +133,13 @@ void singlePhaseCurrent(const DecoderContext& ctx, int meter, const tic::Packet&
     MeterReadings& r = ctx.readings.cpt(meter);
     r.iinst = text(g.data);
     ctx.fields(meter).Edit_i_inst[0]->setText(amperes(supprime_zero(r.iinst)));
-    if (const std::optional<int32_t> current = parseInt32(r.iinst))
+    if (const std::optional<int32_t> current = parseInt32(r.iinst.texte()))
         showSingleCurrent(ctx, meter, r.iinst, *current);
 }
 
 void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet& packet) {
     MeterReadings& r = ctx.readings.cpt(meter);
-    const std::array<QString*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
+    const std::array<Lecture*, 3> phases = {&r.iinst1, &r.iinst2, &r.iinst3};
     constexpr std::array<const char*, 3> currents = {"IRMS1", "IRMS2", "IRMS3"};
     for (int i = 0; i < 3; ++i) {
         const tic::Group g = tic::standardGroup(packet, currents[size_t(i)]);
@@ -148,7 +148,7 @@ void threePhaseCurrents(const DecoderContext& ctx, int meter, const tic::Packet&
         *phases[i] = supprime_zero(text(g.data));
         ctx.fields(meter).Edit_i_inst[i]->setText(amperes(*phases[i]));
     }
-    const PhaseTexts texts = {phases[0], phases[1], phases[2]};
+    const PhaseTexts texts = {&r.iinst1.texte(), &r.iinst2.texte(), &r.iinst3.texte()};
     if (const std::optional<PhaseValues> values = phaseValues(texts))
         showPhaseCurrents(ctx, meter, texts, *values);
 }

@@ -95,7 +95,7 @@ void jaune(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     f.Label_isousc->hide();
     r.papp = fields[kPowerField];
     f.Edit_papp->setText(supprime_zero(r.papp) + QStringLiteral(" VA"));
-    const std::optional<int32_t> power = parseInt32(r.papp);
+    const std::optional<int32_t> power = parseInt32(r.papp.texte());
     if (!power)
         return;
     ctx.readings.surveillee(quantite::puissance_apparente, meter) = *power;
@@ -131,7 +131,7 @@ void energ(DecoderContext& ctx, int meter, const tic::Packet& packet) {
     f.Label_index[4]->setEnabled(false);
     f.Label_index[5]->setEnabled(false);
     MeterReadings& r = ctx.readings.cpt(meter);
-    const std::array<QString*, 4> registers = {&r.hph, &r.hch, &r.hpe, &r.hce};
+    const std::array<Lecture*, 4> registers = {&r.hph, &r.hch, &r.hpe, &r.hce};
     for (int i = 0; i < 4; ++i) {
         *registers[i] = QString::number(energies[i]);
         f.Edit_index[i]->setText(*registers[i] + QStringLiteral(" kWh"));

@@ -65,10 +65,12 @@ void ReadingControl::branche_demarrage() {
     r.trames_cpt1 = 0;
     r.trames_cpt2 = 0;
     r.option_lue = {};
-    r.entendu = {};
+    r.marque_non_entendu(1);
+    r.marque_non_entendu(2);
     r.premier_tour_fini = {};
     trames_.debut_lecture();
     fin_premier_tour_.setRemainingTime(kPremierTourMaxMs);
+    c_.recorder.debut_lecture();
 
     if (c_.settings.periode_sauv_ms == 1) {
         w.Timer_sauv->setInterval(delai_heure_suivante(c_.clock));
@@ -90,13 +92,13 @@ void ReadingControl::branche_demarrage() {
 
     attend_une_trame();
     c_.ComPort1.Open();
+    c_.recorder.port_ouvert();
 
     c_.ComDataPacket1.setStartString(debut_trame);
     c_.ComDataPacket1.setStopString(fin_trame);
     w.Button_lecture->setText(QStringLiteral("Arret Lecture"));
     w.Button_scan->setEnabled(false);
     lecture_active = 1;
-    c_.recorder.debut_lecture();
     prend_dossier_programme_si_vide(c_.settings, c_.repertoire_programme);
 }
 
@@ -111,7 +113,8 @@ void ReadingControl::arret_lecture() {
     w.Timer_cpts->stop();
     w.Timer_presence_signal->stop();
     w.Button_lecture->setText(QStringLiteral("Lecture"));
-    // Rows held for the meters' options go to the files now.
+    // Rows held for the meters' options go to the files now; those of a
+    // start that could not open the port wait for the next start.
     ecrit_sur_la_route_des_fichiers([this] { return c_.recorder.fin_lecture(); });
 }
 
@@ -172,6 +175,10 @@ void ReadingControl::bascule_compteur() {
 }
 
 void ReadingControl::Cpts_Timer() {
+    // A start that could not open the port leaves nothing to alternate
+    // until reading starts.
+    if (!c_.ComPort1.Connected())
+        return;
     Readings& r = c_.readings;
     if (fin_premier_tour_.hasExpired())
         r.premier_tour_fini = {true, true};
@@ -179,7 +186,7 @@ void ReadingControl::Cpts_Timer() {
     const bool selectionne = meter == 1 || meter == 2;
     const bool sans_trame = selectionne && trames_.sans_trame(meter);
     if (sans_trame) {
-        r.entendu_of(meter) = false;
+        r.marque_non_entendu(meter);
         r.premier_tour_fini_of(meter) = true;
     }
     // A meter that gives frames is kept while the other, without frames,

@@ -325,6 +325,9 @@ private:
     void creer_vie();
     void relier_evenements();
     void relier_decodeur();
+    // Writes the record rows that waited for their columns, once these can
+    // be decided.
+    void ecrit_lignes_retenues();
     // The mail alerts: the evaluation, the sending, the dialog's hooks.
     void relier_alertes();
     // The restart mail, once per run when both switches are on; false when

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -128,7 +129,12 @@ void TForm1::Cpts_Timer() {
         reprise_->arme();
         throw;
     }
-    // The frame watch may have ended the wait for the meters' options.
+    // The frame watch or the switch may have ended the wait for the meters'
+    // options.
+    ecrit_lignes_retenues();
+}
+
+void TForm1::ecrit_lignes_retenues() {
     ecrit_sur_la_route_des_fichiers([this] { return recorder_->ecrit_lignes_retenues(); });
 }
 
@@ -377,5 +383,11 @@ void TForm1::Timer_donnees_jourTimer() {
 
 void TForm1::ComDataPacket1Packet(const QByteArray& packet) {
     lecture_->paquet_coupe(packet.size());
+    // An option read may end the wait of the record rows: they are written
+    // once the packet is handled, out of the serial link's event.
+    const auto ecrit_si_option_lue = qScopeGuard([this, options_lues = readings_.option_lue] {
+        if (readings_.option_lue != options_lues)
+            QTimer::singleShot(0, this, &TForm1::ecrit_lignes_retenues);
+    });
     decoder::ComDataPacket1Packet(*decodeur_, packet);
 }

@@ -12,7 +12,7 @@
 struct Colonne {
     QStringView cpt1;
     QStringView cpt2;
-    QString MeterReadings::*lecture;
+    Lecture MeterReadings::*lecture;
 };
 
 // The texts that the record formats give each tariff option code.

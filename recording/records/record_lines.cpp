@@ -5,7 +5,6 @@
 #include "recording/records/option_labels.h"
 #include "state/text_helpers.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,7 +34,7 @@ std::span<const Colonne> colonnes_courants(int32_t mode_mono_tri) {
 // A field of a row: its label in the column line and its reading.
 struct Champ {
     QStringView etiquette;
-    const QString* valeur;
+    const Lecture* valeur;
 };
 
 // The meters whose parts the rows carry: meter 1, and meter 2 with two meters,
@@ -117,13 +116,8 @@ QString valeurs_index(const MeterReadings& cpt, int32_t option_tarifaire) {
 QString ligne_csv(const Readings& readings, const Settings& settings) {
     QStringList valeurs;
     for (const Champ& champ : champs_enregistrement(readings, settings))
-        valeurs << *champ.valeur;
+        valeurs << (champ.valeur->entendue() ? champ.valeur->texte() : QString());
     return champs_csv(valeurs);
-}
-
-bool sans_donnees(const QString& partie_donnees) {
-    return std::all_of(partie_donnees.cbegin(), partie_donnees.cend(),
-                       [](QChar c) { return c == u','; });
 }
 
 QString ligne_identite(const Readings& readings, const Settings& settings,

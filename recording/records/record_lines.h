@@ -11,7 +11,8 @@
 // whose option has not been read since reading started has none. The column
 // line and the data part come from the same choice, so that a row has the
 // fields its column line names. Every reading goes in as the text the decoder
-// stored, made a field by champ_csv.
+// stored, made a field by champ_csv; a reading not heard (not stored since
+// its meter was last marked not heard) is an empty field.
 
 // The index readings of one meter under its option code, comma-separated
 // (also the index columns of the yearly totals file); empty for a code
@@ -20,9 +21,6 @@ QString valeurs_index(const MeterReadings& cpt, int32_t option_tarifaire);
 
 // The data part of a row, the part after date and time.
 QString ligne_csv(const Readings& readings, const Settings& settings);
-
-// True when a data part carries no reading at all (empty, or empty fields).
-bool sans_donnees(const QString& partie_donnees);
 
 inline const QString ligne_version = QStringLiteral("Dorvanel V 1.43J");
 

@@ -30,9 +30,15 @@ Recorder::Recorder(const Readings& readings, const Settings& settings, const Clo
 
 void Recorder::debut_lecture() {
     derniere_ligne_donnees.clear();
+    ligne_precedente_ = false;
     attente_finie_ = false;
+    port_attendu_ = true;
     fichiers_enr_.oublie();
     fichiers_production_.oublie();
+}
+
+void Recorder::port_ouvert() {
+    port_attendu_ = false;
 }
 
 bool Recorder::Sauv_Timer() {
@@ -50,6 +56,8 @@ bool Recorder::ecrit_lignes_retenues() {
 }
 
 bool Recorder::fin_lecture() {
+    if (port_attendu_)
+        return false;
     attente_finie_ = true;
     return ecrit_releves(false);
 }
@@ -60,7 +68,7 @@ Recorder::Releve Recorder::releve() const {
 }
 
 bool Recorder::colonnes_decidees() {
-    if (!attente_finie_)
+    if (!attente_finie_ && !port_attendu_)
         attente_finie_ = compteur_connu(readings_, 1) &&
                          (settings_.mode_interface != 1 || compteur_connu(readings_, 2));
     return attente_finie_;
@@ -89,15 +97,14 @@ bool Recorder::ecrit_releves(bool surveille_dernier) {
     return ecrite;
 }
 
-// The row's readings under the options as they stand now: the readings of
-// its tick, none for a meter that was not heard then.
+// The row's readings: those of its tick, under the options as they stand
+// now.
 Readings Recorder::lectures_de(const Releve& releve) const {
     Readings lectures = readings_;
     for (int meter : {1, 2}) {
         MeterReadings& cpt = lectures.cpt(meter);
         const int32_t option = cpt.option_tarifaire;
-        cpt = releve.entendu[size_t(meter - 1)] ? releve.compteurs[size_t(meter - 1)]
-                                                : MeterReadings{};
+        cpt = releve.compteurs[size_t(meter - 1)];
         cpt.option_tarifaire = option;
     }
     lectures.entendu = releve.entendu;
@@ -147,12 +154,14 @@ void Recorder::ecrit_ligne(const Releve& releve, const Readings& lectures, bool 
         surveille_donnees_figees(donnees);
     else
         derniere_ligne_donnees = donnees;
+    ligne_precedente_ = true;
 }
 
-// A row equal to the previous one means the interface stopped delivering;
-// a row without readings is not frozen data, only data not received yet.
+// A row equal to the previous one, its empty fields included, means the
+// interface stopped delivering. The first row since the start of reading
+// has no previous one: empty fields there are only data not received yet.
 void Recorder::surveille_donnees_figees(const QString& donnees) {
-    if (donnees == derniere_ligne_donnees && !sans_donnees(donnees) &&
+    if (ligne_precedente_ && donnees == derniere_ligne_donnees &&
         settings_.periode_enr < periode_10_secondes) {
         hooks_.reset_module();
         return;

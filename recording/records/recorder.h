@@ -31,10 +31,12 @@ struct RecorderHooks {
 //
 // Each tick takes a row of the readings as they stand, with empty fields for
 // a meter that is not heard. Rows wait while their columns cannot be decided
-// yet: until every meter they cover has had its option read since reading
-// started or has ended its first turn of the alternation. They are then
-// written in order, each with its own date and time, under the columns of
-// that moment; when reading stops, under the columns known. A row goes to its
+// yet: until reading has started with its port open and every meter they
+// cover has had its option read since or has ended its first turn of the
+// alternation. They are then written in order, each with its own date and
+// time, under the columns of that moment; when reading stops, under the
+// columns known. Rows of a start whose port did not open wait on for the
+// reading that follows. A row goes to its
 // day's record file (created with its header lines), or, when that file's
 // columns or identity line are not the row's, to the newest file of the day
 // that has them, or to a new one (NAME-2.csv...). The production file takes
@@ -57,13 +59,16 @@ public:
     bool ecrit_lignes_retenues();
 
     // Reading stopped: the rows that wait are written under the columns
-    // known. Raises RecordFailure as Sauv_Timer does.
+    // known, unless the port was not opened since the start of reading.
+    // Raises RecordFailure as Sauv_Timer does.
     bool fin_lecture();
 
-    // At every start of reading: empties derniere_ligne_donnees, waits
-    // afresh for the meters' options before rows are written and reads the
-    // files' headers again.
+    // At every start of reading, before its port is opened: empties
+    // derniere_ligne_donnees, waits afresh for the port and the meters'
+    // options before rows are written and reads the files' headers again.
     void debut_lecture();
+    // The port of the reading started is open.
+    void port_ouvert();
 
     // Base name of the record file, rebuilt at every row.
     QString nom_fichier_enr;
@@ -100,6 +105,10 @@ private:
     QList<Releve> retenus_;
     // The columns have been decided since the start of reading.
     bool attente_finie_ = false;
+    // The start of reading has not opened its port yet.
+    bool port_attendu_ = false;
+    // A row has been written since the start of reading.
+    bool ligne_precedente_ = false;
     FileSeries fichiers_enr_;
     FileSeries fichiers_production_;
 };

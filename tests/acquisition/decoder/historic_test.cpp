@@ -7,6 +7,7 @@
 #include "controls/zq_led.h"
 #include "platform/base/cp1252.h"
 #include "platform/ui/reading_field.h"
+#include "recording/records/record_lines.h"
 #include "tests/support/paint_count.h"
 
 #include <QCoreApplication>
@@ -198,6 +199,28 @@ TEST(HistoricFrames, IndexGroupsPassOnlyWithCheckAndNumber) {
     w.decode(packetOf(kIdentity + historicGroup("HCHP", "01234567X")));
     EXPECT_EQ(w.readings.cpt(1).hchp, "012345678");
     EXPECT_EQ(w.cpt(1).Edit_index[0]->text(), "12345,678 kWh");
+}
+
+// Reading starts again: a reading whose group fails its check in the first
+// frame after it keeps its text for the windows and uploads, and stays out
+// of the record rows until a frame stores it again.
+TEST(HistoricFrames, AReadingNotStoredSinceTheRestartStaysOutOfTheRows) {
+    Reading w(1);
+    w.settings.mode_interface = 0;
+    const auto frame = [](const QByteArray& hchp, const QByteArray& papp) {
+        return packetOf(kIdentity + historicGroup("HCHC", "001234567") +
+                        historicGroup("HCHP", hchp) + historicGroup("IINST", "005") + papp);
+    };
+    w.decode(frame("012345678", historicGroup("PAPP", "01150")));
+    w.readings.marque_non_entendu(1);
+    QByteArray damaged = historicGroup("PAPP", "01200");
+    damaged[damaged.size() - 2] = char(damaged[damaged.size() - 2] ^ 1);
+    w.decode(frame("012345679", damaged));
+    EXPECT_EQ(w.readings.cpt(1).papp, "01150");
+    EXPECT_EQ(ligne_csv(w.readings, w.settings), "012345679,001234567,5,");
+
+    w.decode(frame("012345680", historicGroup("PAPP", "01200")));
+    EXPECT_EQ(ligne_csv(w.readings, w.settings), "012345680,001234567,5,01200");
 }
 
 TEST(HistoricFrames, TariffPeriodTable) {

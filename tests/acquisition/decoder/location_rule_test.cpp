@@ -101,8 +101,7 @@ TEST(LocationRule, TheIndexFindsTheFirstOccurrenceAnywhere) {
 // Everything of the window that the decoder writes, one line per item.
 QStringList snapshot(const DecoderWindow& w) {
     QStringList lines;
-    const QList<QString MeterReadings::*> texts = {
-        &MeterReadings::adco,    &MeterReadings::isousc,  &MeterReadings::optarif,
+    const QList<Lecture MeterReadings::*> texts = {
         &MeterReadings::hchp,    &MeterReadings::hchc,    &MeterReadings::base,
         &MeterReadings::ejphn,   &MeterReadings::ejphpm,  &MeterReadings::bbrhcjb,
         &MeterReadings::bbrhpjb, &MeterReadings::bbrhcjw, &MeterReadings::bbrhpjw,
@@ -112,7 +111,8 @@ QStringList snapshot(const DecoderWindow& w) {
         &MeterReadings::iinst1,  &MeterReadings::iinst2,  &MeterReadings::iinst3,
         &MeterReadings::papp,    &MeterReadings::urms1};
     for (const MeterReadings& m : w.readings.meters) {
-        for (QString MeterReadings::*text : texts)
+        lines << m.adco << m.isousc << m.optarif;
+        for (Lecture MeterReadings::*text : texts)
             lines << m.*text;
         lines << QString::number(m.option_tarifaire) << QString::number(m.vtic)
               << QString::number(m.tic_active);

@@ -70,7 +70,7 @@ TEST_F(StandardFrames, WholeBaseFrameFillsMeter1) {
     EXPECT_EQ(r.tic_active, 1);
     EXPECT_EQ(f.Edit_ptec->text(), "BASE");
     EXPECT_EQ(f.Edit_index[0]->text(), "12345,678 kWh");
-    for (const QString* text : {&r.hchp, &r.base, &r.ejphn, &r.bbrhcjb})
+    for (const Lecture* text : {&r.hchp, &r.base, &r.ejphn, &r.bbrhcjb})
         EXPECT_EQ(*text, "12345,678");
     EXPECT_EQ(r.hchc, "0,000");
     EXPECT_EQ(f.Edit_index[5]->text(), "0,000 kWh");
@@ -214,7 +214,7 @@ TEST_F(StandardFrames, IndexesAndInjectedEnergy) {
                           standardGroup("EAIT", "000671631"));
     const MeterReadings& r = w.readings.cpt(2);
     const MeterFields& f = w.cpt(2);
-    for (const QString* text : {&r.ejphpm, &r.hchc, &r.bbrhpjb})
+    for (const Lecture* text : {&r.ejphpm, &r.hchc, &r.bbrhpjb})
         EXPECT_EQ(*text, "123456,789");
     EXPECT_EQ(r.bbrhcjw, "0,042");
     EXPECT_EQ(f.Edit_index[2]->text(), "0,042 kWh");

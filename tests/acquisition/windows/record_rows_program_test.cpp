@@ -99,7 +99,8 @@ protected:
 
 // Meter 2 as it may be when reading starts: meter 1 is recorded at every
 // record tick from the first one after the start, nothing is missing, and
-// meter 2, never heard, has no columns.
+// meter 2, never heard, has no columns. Every minute, where unchanged rows
+// reset the interface, meter 1's readings keep the rows from resetting it.
 struct FramelessCase {
     const char* name;
     int32_t periode_enr;
@@ -147,6 +148,8 @@ TEST_P(RowsWhileMeterTwoGivesNoFrame, EveryTickGivesARowOfMeterOne) {
     for (qsizetype row = 1; row < rows.size(); ++row)
         EXPECT_LT(rows[row - 1][1], rows[row][1]) << "each row with its own time";
     EXPECT_GT(rows.last()[2].toLongLong(), rows.first()[2].toLongLong());
+    for (const LogEntry& entry : sim.log())
+        EXPECT_NE(entry.function, "FT_ResetPort");
     if (c.meter2 == FramelessCase::silent)
         EXPECT_TRUE(recorded.boxes.isEmpty()) << recorded.texts().join(u'\n').toStdString();
     else
@@ -157,6 +160,7 @@ const FramelessCase kFramelessCases[] = {
     {"silent_every_10_s", 7, 6, FramelessCase::silent},
     {"noisy_every_10_s", 7, 6, FramelessCase::noisy},
     {"standard_read_as_historic_every_10_s", 7, 6, FramelessCase::standardAsHistoric},
+    {"silent_every_minute", 0, 2, FramelessCase::silent},
     {"noisy_every_minute", 0, 2, FramelessCase::noisy},
 };
 
@@ -224,6 +228,52 @@ TEST_F(RecordRowsProgramTest, NoRowAfterAnUnplugCarriesAReadingFromBeforeIt) {
     }
     EXPECT_EQ(rows.last()[2], "000000777");
     EXPECT_EQ(rows.last()[5], "000000666");
+}
+
+// A row that waits for the meter's option is written as soon as the option
+// is read, without a tick of the alternation or of the record.
+TEST_F(RecordRowsProgramTest, ARowThatWaitsIsWrittenOnceTheOptionIsRead) {
+    writeSettings("MODE_INTERFACE=0\r\nPERIODE_ENR=7\r\n");
+    addInterface();
+    startProgram();
+    clickLecture();
+    form().Timer_sauv->stop();
+    form().Timer_cpts->stop();
+    tick();
+    EXPECT_FALSE(QFile::exists(recordFile()));
+    ASSERT_TRUE(waitFor([this] { return QFile::exists(recordFile()); }));
+    EXPECT_TRUE(readings.option_lue_of(1));
+    EXPECT_EQ(RecordFile::read(recordFile()).rows.size(), 1);
+}
+
+// A start whose port cannot be opened, after a reading: the rows of its
+// ticks wait, through the stop that follows, for the reading that follows,
+// in the day's one file, with empty fields.
+TEST_F(RecordRowsProgramTest, RowsOfAStartWhosePortCannotBeOpenedWaitForTheNextReading) {
+    startWithTheDefaultDevice();
+    readBothWithTicksOfTheTest();
+    tick();
+    clickLecture();
+    const QString port = form().ComPort1->Port();
+    form().ComPort1->setPort(QStringLiteral("COM99"));
+    EXPECT_THROW(form().connecter_deconnecter(), ComPortError);
+    form().Timer_sauv->stop();
+    tick();
+    form().Cpts_Timer();
+    tick();
+    form().lecture().arret_lecture(); // as a retry that failed again
+    EXPECT_EQ(RecordFile::read(recordFile()).rows.size(), 1);
+
+    form().ComPort1->setPort(port);
+    readBothWithTicksOfTheTest();
+    tick();
+    const RecordFile file = RecordFile::read(recordFile());
+    EXPECT_EQ(file.header.last(), "date,hh:mm:ss,BASE,I,Pap VA,HP2,HC2,I2,Pap VA cpt2");
+    ASSERT_EQ(file.rows.size(), 4);
+    EXPECT_EQ(file.rows[1].mid(2), QList<QByteArray>(7));
+    EXPECT_EQ(file.rows[2].mid(2), QList<QByteArray>(7));
+    EXPECT_FALSE(file.rows[3][2].isEmpty());
+    EXPECT_FALSE(QFile::exists(recordFile(QStringLiteral("enregistrements-2.csv"))));
 }
 
 // The program started again the same day with another meter on line 2: its

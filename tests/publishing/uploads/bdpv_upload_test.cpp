@@ -119,7 +119,7 @@ TEST_F(BdpvUploadTest, OneGetWithTheSignedQueryAndTheClientsOwnHeadersOnly) {
 TEST_F(BdpvUploadTest, ValuesAreSignedAsTheyAreAndSentEncoded) {
     settings.bdpv_utilisateur = QStringLiteral("jean dupont&co");
     readings.cpt(2).adco.clear();
-    readings.cpt(2).eait.clear();
+    readings.cpt(2).eait = QString();
     clock.set(QDateTime(QDate(2012, 5, 31), QTime(23, 59)));
     upload();
     ASSERT_EQ(server.requests().size(), 1);

@@ -61,7 +61,7 @@ protected:
         c1.option_tarifaire = option_code::hc;
         c1.isousc = "30";
         c2.option_tarifaire = option_code::base;
-        const std::array<QString*, 9> targets{&c1.hchp, &c1.hchc,  &c1.iinst, &c1.papp, &c1.ptec,
+        const std::array<Lecture*, 9> targets{&c1.hchp, &c1.hchc,  &c1.iinst, &c1.papp, &c1.ptec,
                                               &c2.base, &c2.iinst, &c2.papp,  &c2.ptec};
         for (size_t i = 0; i < targets.size(); ++i)
             *targets[i] = local(row().readings[i]);

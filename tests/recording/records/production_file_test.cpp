@@ -55,7 +55,7 @@ TEST_F(ProductionFile, SingleRateMeter2WithoutLeadingZerosAndEachKindInItsFile) 
     tick();
     readings.cpt(2).eait = "000000042";
     tick();
-    readings.cpt(2).eait.clear();
+    readings.cpt(2).eait = QString();
     tick();
     EXPECT_EQ(lines(prod()), (QStringList{"horloge ; base", "31/05/2012 12:00:00;12345678",
                                           "31/05/2012 12:00:00;12345678"}));

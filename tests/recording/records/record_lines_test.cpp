@@ -210,13 +210,6 @@ TEST(RecordLines, EveryRowHasTheFieldsItsColumnLineNames) {
     EXPECT_EQ(etats, 7 * 7 * 3 * 3 * 4 * 2 * 2);
 }
 
-TEST(RecordLines, DataPartWithoutReadingsIsTold) {
-    EXPECT_TRUE(sans_donnees(QString()));
-    EXPECT_TRUE(sans_donnees(QStringLiteral(",,,")));
-    EXPECT_FALSE(sans_donnees(QStringLiteral(",,0,")));
-    EXPECT_FALSE(sans_donnees(QStringLiteral("012345678,001234567,5,01150")));
-}
-
 TEST(RecordLines, IdentityLineByOptionCode) {
     Readings r;
     r.option_lue = {true, true};

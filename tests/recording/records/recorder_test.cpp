@@ -62,6 +62,12 @@ protected:
 
     bool fileExists(const QString& name) const { return QFile::exists(path(name)); }
 
+    // A start of reading whose port opened.
+    void startOfReading() {
+        recorder.debut_lecture();
+        recorder.port_ouvert();
+    }
+
     // The next tick, `seconds` after the clock's time.
     bool tick(int seconds = 10) {
         clock.set(clock.now().addSecs(seconds));
@@ -133,18 +139,19 @@ TEST_F(RecorderTest, DailyFileOfANewDayStartsWithItsHeader) {
 
 // A meter that is not heard (found without frames, or not heard since
 // reading started) has empty fields under the same columns; the frozen-data
-// watchdog looks at the fields written.
+// watchdog looks at the fields written, empty ones included.
 TEST_F(RecorderTest, AMeterNotHeardHasEmptyFieldsUnderItsColumns) {
     recorder.Sauv_Timer();
-    readings.entendu_of(2) = false;
+    readings.marque_non_entendu(2);
     tick();
     EXPECT_EQ(resets, 0);
     tick();
     EXPECT_EQ(resets, 1) << "meter 1 frozen while meter 2 is not heard";
-    readings.entendu_of(1) = false;
+    readings.marque_non_entendu(1);
     tick();
+    EXPECT_EQ(resets, 1);
     tick();
-    EXPECT_EQ(resets, 1) << "a row without readings is no frozen data";
+    EXPECT_EQ(resets, 2) << "no meter heard in two rows: the interface froze";
 
     const QList<QStringList> rows = rowsFitting(fichier());
     ASSERT_EQ(rows.size(), 5);
@@ -273,7 +280,7 @@ TEST_F(RecorderTest, AFileChangedDuringReadingIsReadAgainBeforeTheNextRow) {
         SCOPED_TRACE(c.name);
         QTemporaryDir jour;
         settings.repertoir_enr = jour.path();
-        recorder.debut_lecture();
+        startOfReading();
         at(12, 0, 0);
         recorder.Sauv_Timer();
         const QString nom = jour.filePath(fichier());
@@ -348,16 +355,24 @@ TEST_F(RecorderTest, ChangedDataAreRememberedAndAResetKeepsTheMemory) {
     EXPECT_TRUE(recorder.derniere_ligne_donnees.endsWith(QStringLiteral(",00500")));
 }
 
-// A data part without readings (nothing received yet) is no sign of a frozen
-// interface.
-TEST_F(RecorderTest, EmptyDataPartNeverResets) {
+// The first row after a start of reading has no previous row: its empty
+// fields (nothing received yet) reset nothing, an equal row after it does.
+TEST_F(RecorderTest, OnlyTheFirstRowAfterAStartNeverResets) {
     readings = Readings{};
     readings.option_lue = {true, true};
     readings.entendu = {true, true};
-    recorder.Sauv_Timer();
+    startOfReading();
     recorder.Sauv_Timer();
     EXPECT_EQ(lines(fichier()).back(), QStringLiteral("31/05/2012,12:00:00,") + QString(7, u','));
     EXPECT_EQ(resets, 0);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 1);
+
+    startOfReading(); // the restart after the reset
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 1);
+    recorder.Sauv_Timer();
+    EXPECT_EQ(resets, 2);
 }
 
 TEST_F(RecorderTest, FullHourModeSetsTheHourIntervalAtTheFirstTickOnly) {
@@ -475,15 +490,16 @@ protected:
         c2.option_tarifaire = option_code::producteur;
         c2.adco = "041234567890";
         c2.eait = "000032700"; // of an earlier reading
-        c2.iinst = "000";
+        c2.iinst = "002";
         c2.papp = "900";
         readings.option_lue = {true, false};
-        readings.entendu = {true, false};
-        recorder.debut_lecture();
+        readings.marque_non_entendu(2);
+        startOfReading();
     }
 
     void meter2Decoded() {
         readings.cpt(2).eait = "000032781";
+        readings.cpt(2).iinst = "000";
         readings.cpt(2).papp = "840";
         readings.option_lue_of(2) = true;
         readings.entendu_of(2) = true;
@@ -543,7 +559,7 @@ TEST_F(WaitTest, NoRowIsLostToTheWaitAtAnyPeriod) {
         settings.periode_enr = c.periode_enr;
         settings.periode_sauv_ms = c.periode_sauv_ms;
         readings.premier_tour_fini = {};
-        recorder.debut_lecture();
+        startOfReading();
         for (int t = 0; t < c.ticks; ++t)
             EXPECT_FALSE(tick());
         readings.premier_tour_fini_of(1) = true;
@@ -567,7 +583,7 @@ TEST_F(WaitTest, AStopOfReadingWritesTheRowsThatWait) {
     EXPECT_FALSE(recorder.fin_lecture());
     EXPECT_EQ(rowsFitting(fichier()).size(), 2);
 
-    recorder.debut_lecture();
+    startOfReading();
     tick();
     meter2Decoded();
     tick();
@@ -575,6 +591,33 @@ TEST_F(WaitTest, AStopOfReadingWritesTheRowsThatWait) {
     const QList<QStringList> rows = rowsFitting(second());
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][1], QStringLiteral("12:00:30"));
+}
+
+// A start whose port could not be opened: its rows wait, through the stop
+// that follows and whatever the meters' turns, for the reading that follows,
+// and go under its columns with empty fields for the meters not heard.
+TEST_F(WaitTest, RowsOfAStartWhosePortDidNotOpenWaitForTheNextReading) {
+    recorder.debut_lecture();
+    readings.marque_non_entendu(1);
+    readings.premier_tour_fini = {true, true};
+    EXPECT_FALSE(tick());
+    EXPECT_FALSE(recorder.ecrit_lignes_retenues());
+    EXPECT_FALSE(recorder.fin_lecture());
+    recorder.debut_lecture();
+    EXPECT_FALSE(tick());
+    EXPECT_FALSE(fileExists(fichier()));
+
+    recorder.debut_lecture();
+    recorder.port_ouvert();
+    readings.premier_tour_fini = {};
+    readings.cpt(1).papp = "01150";
+    readings.entendu_of(1) = true;
+    meter2Decoded();
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(lines(fichier()).mid(2),
+              (QStringList{"date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2",
+                           "31/05/2012,12:00:10,,,,,,,", "31/05/2012,12:00:20,,,,,,,",
+                           "31/05/2012,12:00:30,,,,01150,000032781,000,840"}));
 }
 
 // One meter: meter 2 is not waited for. Meter 2's unknown calendar (-1) is
@@ -585,7 +628,7 @@ TEST_F(WaitTest, OnlyTheMetersTheRowsCoverAreWaitedFor) {
     EXPECT_EQ(lines(fichier())[2], QStringLiteral("date,hh:mm:ss,HP,HC,I,Pap VA"));
 
     settings.mode_interface = 1;
-    recorder.debut_lecture();
+    startOfReading();
     at(0, 0, 10, QDate(2012, 6, 1));
     EXPECT_FALSE(recorder.Sauv_Timer());
     readings.cpt(2).option_tarifaire = option_code::inconnu;
@@ -631,14 +674,13 @@ TEST_F(WaitTest, MeterTwoReadLateSplitsTheDayAndEveryRowFitsItsFile) {
                            "date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2"}));
 
     readings.option_lue = {true, false};
-    readings.entendu = {true, false};
+    readings.marque_non_entendu(2);
     readings.premier_tour_fini = {};
-    recorder.debut_lecture();
+    startOfReading();
     tick();
     readings.premier_tour_fini_of(2) = true;
     tick();
-    readings.option_lue_of(2) = true;
-    readings.entendu_of(2) = true;
+    meter2Decoded();
     tick();
 
     EXPECT_EQ(rowsFitting(fichier()).size(), 4);
