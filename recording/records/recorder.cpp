@@ -42,7 +42,11 @@ void Recorder::port_ouvert() {
 }
 
 bool Recorder::Sauv_Timer() {
-    retenus_.append(releve());
+    // A start whose port could not be opened has heard no meter: its ticks
+    // have nothing to record, and their rows, kept for a reading that may
+    // never come, would fill the memory.
+    if (!port_attendu_)
+        retenus_.append(releve());
     const bool ecrite = colonnes_decidees() && ecrit_releves(true);
     if (sauv_horaire_arme == 0) {
         hooks_.regler_intervalle_sauv(une_heure_ms);
@@ -56,8 +60,6 @@ bool Recorder::ecrit_lignes_retenues() {
 }
 
 bool Recorder::fin_lecture() {
-    if (port_attendu_)
-        return false;
     attente_finie_ = true;
     return ecrit_releves(false);
 }
@@ -68,7 +70,7 @@ Recorder::Releve Recorder::releve() const {
 }
 
 bool Recorder::colonnes_decidees() {
-    if (!attente_finie_ && !port_attendu_)
+    if (!attente_finie_)
         attente_finie_ = compteur_connu(readings_, 1) &&
                          (settings_.mode_interface != 1 || compteur_connu(readings_, 2));
     return attente_finie_;

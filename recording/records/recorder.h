@@ -30,13 +30,12 @@ struct RecorderHooks {
 // every tick of the record timer while reading.
 //
 // Each tick takes a row of the readings as they stand, with empty fields for
-// a meter that is not heard. Rows wait while their columns cannot be decided
-// yet: until reading has started with its port open and every meter they
-// cover has had its option read since or has ended its first turn of the
-// alternation. They are then written in order, each with its own date and
-// time, under the columns of that moment; when reading stops, under the
-// columns known. Rows of a start whose port did not open wait on for the
-// reading that follows. A row goes to its
+// a meter that is not heard; a tick of a start whose port did not open takes
+// none. Rows wait while their columns cannot be decided yet: until every
+// meter they cover has had its option read since reading started or has
+// ended its first turn of the alternation. They are then written in order,
+// each with its own date and time, under the columns of that moment; when
+// reading stops, under the columns known. A row goes to its
 // day's record file (created with its header lines), or, when that file's
 // columns or identity line are not the row's, to the newest file of the day
 // that has them, or to a new one (NAME-2.csv...). The production file takes
@@ -59,13 +58,13 @@ public:
     bool ecrit_lignes_retenues();
 
     // Reading stopped: the rows that wait are written under the columns
-    // known, unless the port was not opened since the start of reading.
-    // Raises RecordFailure as Sauv_Timer does.
+    // known. Raises RecordFailure as Sauv_Timer does.
     bool fin_lecture();
 
     // At every start of reading, before its port is opened: empties
-    // derniere_ligne_donnees, waits afresh for the port and the meters'
-    // options before rows are written and reads the files' headers again.
+    // derniere_ligne_donnees, takes no row until the port is open, waits
+    // afresh for the meters' options before rows are written and reads the
+    // files' headers again.
     void debut_lecture();
     // The port of the reading started is open.
     void port_ouvert();

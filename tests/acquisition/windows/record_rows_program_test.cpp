@@ -246,10 +246,10 @@ TEST_F(RecordRowsProgramTest, ARowThatWaitsIsWrittenOnceTheOptionIsRead) {
     EXPECT_EQ(RecordFile::read(recordFile()).rows.size(), 1);
 }
 
-// A start whose port cannot be opened, after a reading: the rows of its
-// ticks wait, through the stop that follows, for the reading that follows,
-// in the day's one file, with empty fields.
-TEST_F(RecordRowsProgramTest, RowsOfAStartWhosePortCannotBeOpenedWaitForTheNextReading) {
+// A start whose port cannot be opened, after a reading: its ticks and the
+// stop that follows write nothing, and no file of other columns is made;
+// the reading that follows goes on in the day's one file.
+TEST_F(RecordRowsProgramTest, AStartWhosePortCannotBeOpenedWritesNoRow) {
     startWithTheDefaultDevice();
     readBothWithTicksOfTheTest();
     tick();
@@ -269,10 +269,8 @@ TEST_F(RecordRowsProgramTest, RowsOfAStartWhosePortCannotBeOpenedWaitForTheNextR
     tick();
     const RecordFile file = RecordFile::read(recordFile());
     EXPECT_EQ(file.header.last(), "date,hh:mm:ss,BASE,I,Pap VA,HP2,HC2,I2,Pap VA cpt2");
-    ASSERT_EQ(file.rows.size(), 4);
-    EXPECT_EQ(file.rows[1].mid(2), QList<QByteArray>(7));
-    EXPECT_EQ(file.rows[2].mid(2), QList<QByteArray>(7));
-    EXPECT_FALSE(file.rows[3][2].isEmpty());
+    ASSERT_EQ(file.rows.size(), 2);
+    EXPECT_FALSE(file.rows[1][2].isEmpty());
     EXPECT_FALSE(QFile::exists(recordFile(QStringLiteral("enregistrements-2.csv"))));
 }
 

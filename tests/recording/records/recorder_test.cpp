@@ -593,10 +593,10 @@ TEST_F(WaitTest, AStopOfReadingWritesTheRowsThatWait) {
     EXPECT_EQ(rows[0][1], QStringLiteral("12:00:30"));
 }
 
-// A start whose port could not be opened: its rows wait, through the stop
-// that follows and whatever the meters' turns, for the reading that follows,
-// and go under its columns with empty fields for the meters not heard.
-TEST_F(WaitTest, RowsOfAStartWhosePortDidNotOpenWaitForTheNextReading) {
+// A start whose port could not be opened reads nothing: its ticks take no
+// row, whatever the meters' turns, nor does the stop that follows write one;
+// the reading that follows writes its own rows.
+TEST_F(WaitTest, AStartWhosePortDidNotOpenTakesNoRow) {
     recorder.debut_lecture();
     readings.marque_non_entendu(1);
     readings.premier_tour_fini = {true, true};
@@ -616,7 +616,6 @@ TEST_F(WaitTest, RowsOfAStartWhosePortDidNotOpenWaitForTheNextReading) {
     EXPECT_TRUE(tick());
     EXPECT_EQ(lines(fichier()).mid(2),
               (QStringList{"date,hh:mm:ss,HP,HC,I,Pap VA,PROD,I2,Pap VA cpt2",
-                           "31/05/2012,12:00:10,,,,,,,", "31/05/2012,12:00:20,,,,,,,",
                            "31/05/2012,12:00:30,,,,01150,000032781,000,840"}));
 }
 
