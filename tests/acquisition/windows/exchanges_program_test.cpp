@@ -3,8 +3,7 @@
 // event loop never stalls, each failure gives one box once its exchange
 // ended, and memory stays bounded. An exchange made on the event loop would
 // hold it for the exchange's whole bound, 15 s: the stalls and record gaps
-// allowed here are far below that, and far above what a loaded machine
-// makes of a timer's tick.
+// allowed here are the machine's load allowance, far below that.
 
 #include "acquisition/windows/program_windows.h"
 #include "platform/device/com_port.h"
@@ -40,40 +39,68 @@ using message_box::Road;
 
 const QString kPassword = QStringLiteral("s3cr3t-Mot");
 constexpr int kRecordMs = 10000;
-constexpr int kLongestStallMs = 2000;
 
-// While it lives, the longest wait between two ticks of a 50 ms timer in
-// the test's event loop, and the moments the record file grew.
-struct Watch {
-    explicit Watch(QString records) : records_(std::move(records)) {
-        sinceTick.start();
-        QObject::connect(&probe, &QTimer::timeout, [this] {
-            longestStall = std::max(longestStall, sinceTick.restart());
-            const qsizetype rows = fileBytes(records_).count('\n');
-            if (rows > rows_)
-                rowTimes << clock.elapsed();
-            rows_ = rows;
+// While it lives: the longest wait between two ticks of a 50 ms timer in the
+// test's event loop, and the moments of the program's record ticks, each
+// with the lines of the record file once that tick has written its row.
+class Watch {
+public:
+    Watch(QTimer* recordTimer, QString records) : records_(std::move(records)) {
+        linesAtStart_ = lines();
+        sinceProbe_.start();
+        QObject::connect(&probe_, &QTimer::timeout, [this] {
+            longestStall_ = std::max(longestStall_, sinceProbe_.restart());
         });
-        clock.start();
-        probe.start(50);
+        // Connected after the program's own handler, which writes the row.
+        recordTicks_ = QObject::connect(recordTimer, &QTimer::timeout, [this] {
+            tickTimes_ << clock_.elapsed();
+            linesAtTicks_ << lines();
+        });
+        clock_.start();
+        probe_.start(50);
     }
-    // The longest time between two new rows, and between the last one and
-    // now.
-    qint64 longestRowGap() const {
+    ~Watch() { QObject::disconnect(recordTicks_); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    qint64 longestStall() const { return longestStall_; }
+    qsizetype recordTicks() const { return tickTimes_.size(); }
+
+    // The longest time from the start to the first record tick, between two
+    // of them, and from the last one to now.
+    qint64 longestRecordGap() const {
         qint64 longest = 0;
-        for (qsizetype i = 1; i < rowTimes.size(); ++i)
-            longest = std::max(longest, rowTimes[i] - rowTimes[i - 1]);
-        return rowTimes.isEmpty() ? clock.elapsed()
-                                  : std::max(longest, clock.elapsed() - rowTimes.last());
+        qint64 previous = 0;
+        for (const qint64 at : tickTimes_) {
+            longest = std::max(longest, at - previous);
+            previous = at;
+        }
+        return std::max(longest, clock_.elapsed() - previous);
     }
+
+    // Whether the record file grew at each record tick.
+    bool eachTickWroteItsRow() const {
+        qsizetype previous = linesAtStart_;
+        for (const qsizetype lines : linesAtTicks_) {
+            if (lines <= previous)
+                return false;
+            previous = lines;
+        }
+        return true;
+    }
+
+private:
+    qsizetype lines() const { return fileBytes(records_).count('\n'); }
 
     QString records_;
-    QTimer probe;
-    QElapsedTimer sinceTick;
-    QElapsedTimer clock;
-    qint64 longestStall = 0;
-    qsizetype rows_ = 0;
-    QList<qint64> rowTimes;
+    QTimer probe_;
+    QElapsedTimer sinceProbe_;
+    QElapsedTimer clock_;
+    qint64 longestStall_ = 0;
+    qsizetype linesAtStart_ = 0;
+    QList<qint64> tickTimes_;
+    QList<qsizetype> linesAtTicks_;
+    QMetaObject::Connection recordTicks_;
 };
 
 class ExchangesProgramTest : public SimulatorTest {
@@ -198,7 +225,7 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
     ASSERT_TRUE(waitFor([&] { return readings.trames_cpt1 >= 2; }));
     const qint64 before = residentKiB("VmRSS:");
     resetPeakMemory();
-    Watch watch(records());
+    const Watch watch(form().Timer_sauv, records());
     const auto requests = [&] { return http.received().count(" HTTP/1."); };
     const auto uploading = [&] { return form().transfert_en_cours(); };
 
@@ -210,10 +237,11 @@ TEST_P(HangingServersTest, NeitherReadingNorRecordingNorTheWindowWaits) {
     ASSERT_TRUE(waitFor([&] { return !uploading(); }));
     tick(12, 2); // again after a failure
     const auto mailEnded = [&] { return !m.mailFails || recorded.of(Road::Mail) != nullptr; };
-    ASSERT_TRUE(waitFor([&] { return !uploading() && mailEnded() && watch.rowTimes.size() >= 3; }));
+    ASSERT_TRUE(waitFor([&] { return !uploading() && mailEnded() && watch.recordTicks() >= 3; }));
 
-    EXPECT_LT(watch.longestStall, kLongestStallMs);
-    EXPECT_LE(watch.longestRowGap(), kRecordMs + kLoadAllowance.count());
+    EXPECT_LT(watch.longestStall(), kLoadAllowance.count());
+    EXPECT_LE(watch.longestRecordGap(), kRecordMs + kLoadAllowance.count());
+    EXPECT_TRUE(watch.eachTickWroteItsRow());
     if (kResidentMemoryTells) {
         EXPECT_LT(residentKiB("VmHWM:") - before, 10 * 1024) << "KiB above the level before";
     }

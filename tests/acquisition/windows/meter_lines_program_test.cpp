@@ -4,6 +4,7 @@
 
 #include "acquisition/reading/frame_watch.h"
 #include "tests/acquisition/windows/simulated_program.h"
+#include "tests/support/machine_load.h"
 
 namespace {
 
@@ -83,8 +84,11 @@ TEST_F(MeterLinesProgramTest, AMeterLineWithoutFramesNeverHoldsTheOtherMeter) {
     EXPECT_GE(firstTurn, FrameWatch::kSansTrameMs);
     EXPECT_GE(meter1Kept, FrameWatch::kEntreEssaisMs - FrameWatch::kAvanceToleree);
     EXPECT_GE(firstTry, FrameWatch::kEssaiMs - FrameWatch::kAvanceToleree);
-    // A late tick of the alternation may lengthen a try, never to a turn.
-    EXPECT_LT(firstTry, FrameWatch::kSansTrameMs);
+    // A try ends at the first tick of the alternation within a second of
+    // its end; one that a loaded machine runs late lengthens it by that
+    // much, never to a whole turn. Meter 1 is then still read three
+    // quarters of the time at least: 59 s of 75 s at worst.
+    EXPECT_LE(firstTry, FrameWatch::kEssaiMs + FrameWatch::kAvanceToleree + kLoadAllowance.count());
     EXPECT_GE(double(meter1Kept) / double(meter1Kept + firstTry), 0.75);
 
     EXPECT_EQ(recorded.texts(), QStringList{noFrameBox(2)});

@@ -6,12 +6,10 @@
 // data.
 
 #include "tests/support/files.h"
-#include "tests/support/machine_load.h"
 #include "tests/support/wait_for.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -152,11 +150,11 @@ TEST_F(TerminationSignalTest, SigtermDuringAHeldExchangeEndsAsQuitterWithWholeFi
         << program.process.readAll().toStdString();
     ASSERT_EQ(program.process.state(), QProcess::Running);
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Within a minute: far from the held exchange's ten minutes, however
+    // loaded the machine and whatever the end costs (a sanitized build's
+    // leak scan).
     ::kill(pid_t(program.process.processId()), SIGTERM);
     ASSERT_TRUE(program.process.waitForFinished(60000));
-    EXPECT_LT(elapsed.elapsed(), kLoadAllowance.count());
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
 

@@ -5,6 +5,7 @@
 
 #include "platform/exchange/background_exchange.h"
 #include "tests/support/gate.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/wait_for.h"
 
 #include <QThread>
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -70,9 +70,10 @@ TEST(BackgroundExchange, TheLoopTicksOnAndTheEndComesBackOnItsThread) {
 
 // A work held past its bound is given up while it still runs; its own end,
 // when it comes, is dropped: the next work, which waits for that end, shows
-// when it came.
+// when it came. The bound is the machine's load allowance, within which that
+// end comes back however late the thread runs.
 TEST(BackgroundExchange, AWorkPastItsBoundIsAbandonedAsFailed) {
-    BackgroundExchange exchange(100ms);
+    BackgroundExchange exchange(kLoadAllowance);
     Gate release;
     std::atomic<bool> workEnded = false;
     End abandoned;
@@ -98,9 +99,10 @@ TEST(BackgroundExchange, AWorkPastItsBoundIsAbandonedAsFailed) {
 
 // The next work of an exchange whose abandoned work still runs waits for it
 // to end, without holding the loop, then runs; and one whose wait outlasts
-// its own bound is abandoned without ever running.
+// its own bound is abandoned without ever running. The bound is the
+// machine's load allowance, as above.
 TEST(BackgroundExchange, TheNextWorkWaitsForTheAbandonedOneToEnd) {
-    BackgroundExchange exchange(100ms);
+    BackgroundExchange exchange(kLoadAllowance);
     Gate releaseFirst;
     std::atomic<bool> firstRuns = true;
     End first;
@@ -160,19 +162,44 @@ TEST(BackgroundExchange, TheNextWorkWaitsForTheAbandonedOneToEnd) {
 
 // A work that waited for an abandoned one has its whole bound once it runs:
 // its own time-outs count from there, and it is not given up while it runs
-// within them. Here the bound is 1 s (given up 2 s after the start), the
-// wait 1.5 s and the work 1 s.
+// within them. The first work ends halfway through the second's wait, and
+// the second runs on past the moment when a bound counted from its start
+// would have given it up. Both margins are wider than the machine's load
+// allowance, however early or late the coarse backstop ticks (5 %).
 TEST(BackgroundExchange, AWorkThatWaitedHasItsWholeBoundOnceItRuns) {
-    BackgroundExchange exchange(1000ms);
+    constexpr std::chrono::milliseconds kGivenUp = 13s; // the bound and 1 s
+    // The first's end comes 45 % of it before the backstop set at the start,
+    // the second's 40 % before the one set when it ran.
+    static_assert(kGivenUp * 4 / 10 > kLoadAllowance);
+    BackgroundExchange exchange(kGivenUp - 1s);
     Gate releaseFirst;
     End first;
     exchange.start([&] { releaseFirst.wait(); }, first.done(), QStringLiteral("abandonnée"));
     ASSERT_TRUE(waitFor([&] { return first.came; }));
 
+    std::atomic<bool> secondRuns = false;
+    Gate releaseSecond;
     End second;
-    ASSERT_TRUE(exchange.start([] { std::this_thread::sleep_for(1000ms); }, second.done(),
-                               QStringLiteral("abandonnée")));
-    QTimer::singleShot(1500, [&] { releaseFirst.open(); });
-    ASSERT_TRUE(waitFor([&] { return second.came; }));
+    ASSERT_TRUE(exchange.start(
+        [&] {
+            secondRuns = true;
+            releaseSecond.wait();
+        },
+        second.done(), QStringLiteral("abandonnée")));
+    QTimer::singleShot(kGivenUp / 2, Qt::PreciseTimer, &exchange, [&] { releaseFirst.open(); });
+    // Qt runs its timers in the order they fall due: a backstop set at the
+    // start would have ticked before this.
+    bool checked = false;
+    bool runningThen = false;
+    bool givenUpThen = true;
+    QTimer::singleShot(kGivenUp * 21 / 20, Qt::PreciseTimer, &exchange, [&] {
+        checked = true;
+        runningThen = secondRuns;
+        givenUpThen = second.came;
+        releaseSecond.open();
+    });
+    ASSERT_TRUE(waitFor([&] { return checked && second.came; }));
+    EXPECT_TRUE(runningThen);
+    EXPECT_FALSE(givenUpThen);
     EXPECT_TRUE(second.error.isEmpty()) << second.error.toStdString();
 }

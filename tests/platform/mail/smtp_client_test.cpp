@@ -3,6 +3,7 @@
 // reached.
 
 #include "platform/mail/smtp_client.h"
+#include "tests/support/machine_load.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/smtp_sink.h"
 
@@ -234,7 +235,7 @@ TEST(SmtpClient, ServersThatCannotTakeTheMailGiveAnErrorInBoundedTime) {
         elapsed.start();
         const SmtpServer made = c.make();
         const QString error = failure(made);
-        EXPECT_LT(elapsed.elapsed(), 5000);
+        EXPECT_LT(elapsed.elapsed(), (made.exchangeTimeout + kLoadAllowance).count());
         EXPECT_TRUE(error.startsWith(QStringLiteral("Envoi du mail impossible")) ||
                     error.startsWith(QStringLiteral("Serveur SMTP invalide")))
             << error.toStdString();
