@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -128,12 +129,15 @@ TEST_F(Owner, BoxesOfThreeRoadsCascadeAndCloseByTheirButtonsInAnyOrder) {
 // A box closed by its button is done with at once: the road's next failure
 // opens a new box, even before the closed one is deleted.
 TEST_F(Owner, TheNextFailureAfterAClickOpensANewBox) {
-    QMessageBox* first = fail(Road::SerialPort, QStringLiteral("port fermé"));
+    // The closed box is deleted: the new one may take its address.
+    QPointer<QMessageBox> first = fail(Road::SerialPort, QStringLiteral("port fermé"));
     ASSERT_TRUE(first);
     click(first->button(QMessageBox::Ok));
+    EXPECT_TRUE(!first || !first->isVisible());
     QMessageBox* second = fail(Road::SerialPort, QStringLiteral("port occupé"));
     ASSERT_TRUE(second);
-    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->text(), QStringLiteral("port occupé")) << "the first failure of a new box";
 }
 
 // The program ends with boxes open: they go with their window, and the roads
