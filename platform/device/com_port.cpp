@@ -73,13 +73,14 @@ void ComPort::lookAgain() {
 // arriving meanwhile do not wake the program.
 void ComPort::waitForNextPiece() {
     arrival_->setEnabled(false);
-    wait_.start(awaited_ > 0 ? qMin(lineMs(awaited_) + kLateMs, kLongestWaitMs) : kShortWaitMs);
+    wait_.start(awaited_ > 0 ? int(qMin<qint64>(lineMs(awaited_) + kLateMs, kLongestWaitMs))
+                             : kShortWaitMs);
     awaited_ = 0;
 }
 
-int ComPort::lineMs(qint64 bytes) const {
+qint64 ComPort::lineMs(qint64 bytes) const {
     const qint64 baud = qMax(baudRate_, 1);
-    return int(qMin<qint64>((bytes * kBitsPerCharacter * 1000 + baud - 1) / baud, kLongestWaitMs));
+    return (bytes * kBitsPerCharacter * 1000 + baud - 1) / baud;
 }
 
 bool ComPort::handOnWaiting(bool& handed) {

@@ -88,7 +88,7 @@ private:
     // Starts the wait for the next piece worth handing on.
     void waitForNextPiece();
     // How long the line takes to carry `bytes`.
-    int lineMs(qint64 bytes) const;
+    qint64 lineMs(qint64 bytes) const;
     void handOn(const QByteArray& piece);
     // Lets the line go without reading it.
     void release();
