@@ -8,9 +8,8 @@
 #include "controls/vcl_color.h"
 #include "controls/zq_led.h"
 #include "platform/base/int_text.h"
-#include "state/text_helpers.h"
-
 #include "platform/ui/reading_field.h"
+#include "state/text_helpers.h"
 
 #include <array>
 

@@ -113,8 +113,7 @@ void ReadingControl::arret_lecture() {
     w.Timer_cpts->stop();
     w.Timer_presence_signal->stop();
     w.Button_lecture->setText(QStringLiteral("Lecture"));
-    // Rows held for the meters' options go to the files now; those of a
-    // start that could not open the port wait for the next start.
+    // Rows held for the meters' options go to the files now.
     ecrit_sur_la_route_des_fichiers([this] { return c_.recorder.fin_lecture(); });
 }
 

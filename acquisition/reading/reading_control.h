@@ -45,13 +45,12 @@ public:
     // The reading toggle: stops reading when the port is open and reading
     // was started, starts it when it was not. Starting throws ComPortError
     // when the port cannot be opened; reading then stays stopped with its
-    // timers armed, the alternation idle, and the next call starts again;
-    // the rows of the record ticks meanwhile wait for that start.
+    // timers armed, the alternation idle and no record row taken, and the
+    // next call starts again.
     void connecter_deconnecter();
     // Closes the port, switches the meter lines and lamps off, stops the
     // record, alternation and watch timers and writes the record rows that
-    // waited for the meters' options (but those of a start that could not
-    // open the port); lecture_active is left as is.
+    // waited for the meters' options; lecture_active is left as is.
     void arret_lecture();
     void activ_cpt1();
     void activ_cpt2();
